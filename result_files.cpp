@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +57,9 @@ void check_write(const ResultFile &file, int printed)
 ResultFile open_result(const WriterText &writer, const std::string &path,
                        const std::string &size_text)
 {
+    // A write beyond the file size limit would otherwise end the process by SIGXFSZ before the
+    // writer could report it; ignored, the write fails with EFBIG and is reported as any other.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::FILE *stream = std::fopen(path.c_str(), "w");
     if (stream == nullptr)
         fail(writer, "opened", path);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -274,6 +276,21 @@ TEST_F(ResultFilesDeathTest, AFullDiskWhileWritingIsReported)
         EXPECT_EXIT(c.write("/dev/full"), ::testing::ExitedWithCode(1),
                     ::testing::Eq(c.message_head + "written.\n\nFilepath:\t/dev/full\n"));
     }
+}
+
+// A file size limit refuses the write past it: the writer reports it instead of being killed.
+TEST_F(ResultFilesDeathTest, AFileSizeLimitIsReported)
+{
+    std::vector<double> long_list(100000, 1.0);
+    const std::string limited = dir.file("limited.txt");
+    auto write_under_limit = [&] {
+        const rlimit one_block = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &one_block);
+        write_temperatures(long_list.data(), 100000, limited);
+    };
+    EXPECT_EXIT(write_under_limit(), ::testing::ExitedWithCode(1),
+                ::testing::Eq("ERROR in write_temperatures!!!\nOutput text file could not be "
+                              "written.\n\nFilepath:\t" + limited + "\n"));
 }
 
 }  // namespace
