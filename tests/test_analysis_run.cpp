@@ -1,0 +1,409 @@
+// The analysis run through the built tool, on cells written into a temporary folder: the lists
+// and windows, the input paths, every failure with its message and the files left behind, the
+// decomposition against an independent reference, and repeatability.
+#include "cell_fixture.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+#include <itpp/itbase.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const char *const kResultFiles[] = {"Temperatures.txt",        "Wavelengths.txt",
+                                    "EigenVectors_(E).txt",    "Mixing_matrix_(A).txt",
+                                    "Unmixing_matrix_(W).txt", "Independent_Components.txt"};
+
+// The names of the result files that exist under `folder`.
+std::set<std::string> result_files_in(const std::string &folder)
+{
+    std::set<std::string> present;
+    for (const char *name : kResultFiles)
+        if (file_exists(folder + "/" + name))
+            present.insert(name);
+    return present;
+}
+
+// The value a number takes on its way through a spectrum file, written with six decimals.
+double as_read(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return std::strtod(text, nullptr);
+}
+
+// A cell folder with the melt written once per test under `<temp>/data/` for cell 0.
+class CellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model_ = melt_model(0.01);
+        write_cell(data_prefix(), "0", model_);
+        std::filesystem::create_directories(out_folder());
+    }
+
+    std::string data_prefix() const { return temp_.path() + "/data/"; }
+    std::string out_folder() const { return temp_.path() + "/out"; }
+    std::string out(const std::string &name) const { return out_folder() + "/" + name; }
+
+    ToolResult run(std::vector<std::string> args) const
+    {
+        std::vector<std::string> all = {"-i", data_prefix(), "-c", "0", "-o", out_folder() + "/"};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_tool(all, temp_.path());
+    }
+
+    // The buffer-subtracted signal of sample spectrum s at point p, as the tool sees it.
+    double signal(int s, int p) const
+    {
+        return as_read(model_.sample(s, p).signal) - as_read(model_.buffer(p).signal);
+    }
+
+    TempDir temp_;
+    CellModel model_;
+};
+
+struct WindowCase {
+    const char *name;
+    std::vector<std::string> args;
+    int wavelength_max;
+    int n_wavelengths;
+    int col_first;
+    int row_first;
+    int n_temperatures;
+};
+
+TEST_F(CellTest, TemperatureAndWavelengthListsFollowTheWindow)
+{
+    const WindowCase cases[] = {
+        {"default window", {}, 260, 36, 0, 0, 60},
+        {"-n 250 -m 200", {"-n", "250", "-m", "200"}, 250, 26, 5, 0, 60},
+        {"-m 191 keeps 192 last", {"-m", "191"}, 260, 35, 0, 0, 60},
+        {"-t 10 -u 10 keeps run 255 alone", {"-t", "10", "-u", "10"}, 260, 36, 0, 6, 1},
+        {"-t 5 starts at run 250", {"-t", "5"}, 260, 36, 0, 1, 59},
+    };
+    for (const WindowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        run(args);
+
+        std::string temperatures = "Temperatures_(C) [" + std::to_string(c.n_temperatures) + "]\n";
+        for (int r = 0; r < c.n_temperatures; ++r) {
+            double sum = 0.0;
+            for (int p = c.col_first; p < c.col_first + c.n_wavelengths; ++p)
+                sum += as_read(melt_temperature(c.row_first + r, p));
+            char line[64];
+            std::snprintf(line, sizeof line, "%.6f\n", sum / c.n_wavelengths);
+            temperatures += line;
+        }
+        EXPECT_EQ(read_file(out("Temperatures.txt")), temperatures);
+
+        std::string wavelengths = "Wavelengths_(nm) [" + std::to_string(c.n_wavelengths) + "]\n";
+        for (int k = 0; k < c.n_wavelengths; ++k)
+            wavelengths += std::to_string(c.wavelength_max - 2 * k) + ".000000\n";
+        EXPECT_EQ(read_file(out("Wavelengths.txt")), wavelengths);
+    }
+}
+
+// The principal components computed another way: the singular value decomposition of the
+// centred data gives the eigenvectors of the row covariance (divided by the column count).
+TEST_F(CellTest, PcaOnlyComponentsAreEigenvectorsTimesData)
+{
+    const int first_step = 5, last_step = 60, top = 250, bottom = 200;
+    const ToolResult result = run({"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "3", "-t", "5",
+                                   "-u", "60", "-n", "250", "-m", "200"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(result.out.size() - 14), "PCA Complete!\n");
+
+    const int rows = last_step - first_step + 1, cols = (top - bottom) / 2 + 1;
+    itpp::mat data(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            data(r, c) = signal(first_step - 4 + r, (260 - top) / 2 + c);
+    itpp::mat centred = data;
+    for (int r = 0; r < rows; ++r)
+        centred.set_row(r, data.get_row(r) - itpp::mean(data.get_row(r)));
+    itpp::mat u, v;
+    itpp::vec s;
+    ASSERT_TRUE(itpp::svd(centred, u, s, v));
+
+    const ResultFile eigenvectors = parse_result_file(out("EigenVectors_(E).txt"));
+    const ResultFile components = parse_result_file(out("Independent_Components.txt"));
+    EXPECT_EQ(eigenvectors.header, "Eigen Vectors (E) [" + std::to_string(rows) + "x3]");
+    EXPECT_EQ(components.header, "Independent Components [3x" + std::to_string(cols) + "]");
+    ASSERT_EQ(eigenvectors.rows.size(), static_cast<std::size_t>(rows));
+    ASSERT_EQ(components.rows.size(), 3u);
+
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("component " + std::to_string(k + 1));
+        itpp::vec reference = u.get_col(k) * (s(k) / std::sqrt(static_cast<double>(cols)));
+        double dot = 0.0;
+        for (int r = 0; r < rows; ++r)
+            dot += reference(r) * eigenvectors.rows[r][k];
+        if (dot < 0)
+            reference = -reference;
+        const double scale = itpp::max(itpp::abs(reference));
+        for (int r = 0; r < rows; ++r)
+            ASSERT_NEAR(eigenvectors.rows[r][k], reference(r), 1e-6 * scale + 1e-6) << "row " << r;
+
+        // The components project the data as it is, not centred.
+        const itpp::vec projected = data.transpose() * reference;
+        const double component_scale = itpp::max(itpp::abs(projected));
+        ASSERT_EQ(components.rows[k].size(), static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c)
+            ASSERT_NEAR(components.rows[k][c], projected(c), 1e-6 * component_scale)
+                << "column " << c;
+    }
+}
+
+TEST_F(CellTest, PcaOnlyWritesFourFilesAndLeavesOldIcaFiles)
+{
+    write_file(out("Mixing_matrix_(A).txt"), "earlier mixing\n");
+    write_file(out("Unmixing_matrix_(W).txt"), "earlier separating\n");
+    const ToolResult result = run({"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Input:\nCell Number:\t\t0\nPCA Only:\t\tTRUE\nContrast Function:\tPOW3\n"
+                          "ICA Approach:\t\tSYMM\n------------------------------\nPCA Complete!\n");
+    EXPECT_EQ(read_file(out("Mixing_matrix_(A).txt")), "earlier mixing\n");
+    EXPECT_EQ(read_file(out("Unmixing_matrix_(W).txt")), "earlier separating\n");
+    EXPECT_EQ(parse_result_file(out("EigenVectors_(E).txt")).header, "Eigen Vectors (E) [60x2]");
+}
+
+TEST_F(CellTest, IcaWritesSixFilesOfMatchingSizes)
+{
+    const ToolResult result = run({"-g", "POW3", "-j", "SYMM", "-l", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.substr(result.out.size() - 14), "ICA Complete!\n");
+    EXPECT_EQ(result_files_in(out_folder()).size(), 6u);
+    EXPECT_EQ(parse_result_file(out("EigenVectors_(E).txt")).header, "Eigen Vectors (E) [60x2]");
+    EXPECT_EQ(parse_result_file(out("Mixing_matrix_(A).txt")).header, "Mixing Matrix (A) [60x2]");
+    EXPECT_EQ(parse_result_file(out("Unmixing_matrix_(W).txt")).header,
+              "Separating Matrix (W) [2x60]");
+    EXPECT_EQ(parse_result_file(out("Independent_Components.txt")).header,
+              "Independent Components [2x36]");
+}
+
+// With -l -1 the library picks the count; every matrix is written with exactly that many
+// components, principal eigenvector first and no zero padding.
+TEST_F(CellTest, LibraryChosenCountShapesEveryMatrix)
+{
+    struct ModeCase {
+        const char *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"PCA only", {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "-1"}},
+        {"ICA on six steps", {"-g", "POW3", "-j", "SYMM", "-l", "-1", "-t", "4", "-u", "9"}},
+    };
+    for (const ModeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult result = run(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ResultFile eigenvectors = parse_result_file(out("EigenVectors_(E).txt"));
+        const ResultFile components = parse_result_file(out("Independent_Components.txt"));
+        ASSERT_FALSE(eigenvectors.rows.empty());
+        const std::size_t count = eigenvectors.rows[0].size();
+        EXPECT_GE(count, 1u);
+        EXPECT_EQ(components.rows.size(), count);
+        std::vector<double> norms(count, 0.0);
+        for (const std::vector<double> &row : eigenvectors.rows)
+            for (std::size_t k = 0; k < count; ++k)
+                norms[k] += row[k] * row[k];
+        for (std::size_t k = 0; k < count; ++k) {
+            EXPECT_GT(norms[k], 0.0) << "column " << k << " is padding";
+            if (k > 0)
+                EXPECT_GE(norms[k - 1], norms[k]) << "column " << k << " out of order";
+        }
+    }
+}
+
+TEST_F(CellTest, RunsAreRepeatable)
+{
+    const std::vector<std::string> args = {"-g", "POW3", "-j", "SYMM", "-l", "2"};
+    ASSERT_EQ(run(args).status, 0);
+    std::vector<std::string> first;
+    for (const char *name : kResultFiles)
+        first.push_back(read_file(out(name)));
+    ASSERT_EQ(run(args).status, 0);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(read_file(out(kResultFiles[i])), first[i]) << kResultFiles[i];
+}
+
+TEST(AnalysisRun, InputPathsCombinePrefixAndCell)
+{
+    TempDir temp;
+    write_cell(temp.path() + "/data/", "2", melt_model(0.01));
+    const ToolResult result = run_tool(
+        {"-i", "data/", "-c", "2", "-p", "1", "-g", "TANH", "-j", "DEFL", "-l", "1"}, temp.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(file_exists(temp.file("Independent_Components.txt")));
+
+    std::filesystem::remove(temp.file("data/Cell 2/collagen samples 4 #308 Cell2.dat"));
+    const ToolResult missing =
+        run_tool({"-i", "data/", "-c", "2", "-g", "TANH", "-j", "DEFL"}, temp.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ERROR!!!\n Data file could not be opened.\n"
+                           "data/Cell 2/collagen samples 4 #308 Cell2.dat\n");
+}
+
+struct FailureCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string err;                  // standard error, byte for byte
+    std::set<std::string> files_left; // result files that exist afterwards
+};
+
+const std::set<std::string> kLists = {"Temperatures.txt", "Wavelengths.txt"};
+
+const std::string kContrastList = ") is not an option.\nInput must be one of the following:\n"
+                                  "1) POW3\n2) TANH\n3) GAUSS\n4) SKEW.\n";
+
+TEST_F(CellTest, FailuresReportStopAndLeaveOnlyEarlierFiles)
+{
+    const FailureCase cases[] = {
+        {"a failed separation: one kept step has nothing to separate",
+         {"-t", "10", "-u", "10", "-g", "POW3", "-j", "SYMM"},
+         "ICA Failed!\n",
+         kLists},
+        {"contrast in lower case",
+         {"-g", "pow3", "-j", "SYMM"},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (pow3" + kContrastList,
+         kLists},
+        {"no contrast at all",
+         {"-j", "SYMM"},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (" + kContrastList,
+         kLists},
+        {"both names wrong: only the contrast is reported",
+         {"-g", "x", "-j", "y"},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (x" + kContrastList,
+         kLists},
+        {"approach in lower case",
+         {"-g", "GAUSS", "-j", "symm"},
+         "ERROR defining ICA Approach!!!\nThe approach (symm) is not an option.\n"
+         "Input must be one of the following:\n1) DEFL\n2) SYMM\n",
+         kLists},
+        {"first step below 4",
+         {"-t", "3"},
+         "ERROR in temperature window!!!\nThe temperature steps (-t 3, -u 63) are not an option.\n"
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
+         {}},
+        {"steps in reverse order",
+         {"-t", "10", "-u", "9"},
+         "ERROR in temperature window!!!\nThe temperature steps (-t 10, -u 9) are not an option.\n"
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
+         {}},
+        {"last step above 63",
+         {"-u", "64"},
+         "ERROR in temperature window!!!\nThe temperature steps (-t 4, -u 64) are not an option.\n"
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
+         {}},
+        {"wavelengths in reverse order",
+         {"-m", "220", "-n", "210"},
+         "ERROR in wavelength window!!!\nThe wavelength window (-m 220, -n 210) is not an "
+         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
+         {}},
+        {"upper wavelength above 260",
+         {"-n", "262"},
+         "ERROR in wavelength window!!!\nThe wavelength window (-m 190, -n 262) is not an "
+         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
+         {}},
+        {"odd upper wavelength",
+         {"-n", "259"},
+         "ERROR in wavelength window!!!\nThe wavelength window (-m 190, -n 259) is not an "
+         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
+         {}},
+        {"window below the spectra",
+         {"-m", "180", "-g", "POW3", "-j", "SYMM"},
+         "ERROR in wavelength window!!!\nThe wavelength window (-m 180, -n 260) reaches below the "
+         "36 points of the spectra, which end at 190 nm.\nInput must satisfy: 190 <= -m <= -n <= "
+         "260.\n",
+         {}},
+        {"no component",
+         {"-l", "0"},
+         "ERROR in number of components!!!\nThe number of components (-l 0) is not an option.\n"
+         "Input must be -1, or from 1 to 35 for this window.\n",
+         {}},
+        {"more components than wavelengths less one",
+         {"-l", "36"},
+         "ERROR in number of components!!!\nThe number of components (-l 36) is not an option.\n"
+         "Input must be -1, or from 1 to 35 for this window.\n",
+         {}},
+        {"more components than steps",
+         {"-l", "3", "-t", "20", "-u", "21"},
+         "ERROR in number of components!!!\nThe number of components (-l 3) is not an option.\n"
+         "Input must be -1, or from 1 to 2 for this window.\n",
+         {}},
+        {"a single wavelength leaves only -1",
+         {"-l", "1", "-m", "220", "-n", "220"},
+         "ERROR in number of components!!!\nThe number of components (-l 1) is not an option.\n"
+         "Input must be -1 for this window, which keeps a single wavelength.\n",
+         {}},
+        {"unwritable output prefix",
+         {"-o", temp_.path() + "/missing/", "-g", "POW3", "-j", "SYMM"},
+         "ERROR in write_temperatures!!!\nOutput text file could not be opened.\n\nFilepath:\t" +
+             temp_.path() + "/missing/Temperatures.txt\n",
+         {}},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(out_folder());
+        std::filesystem::create_directories(out_folder());
+        const ToolResult result = run(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result_files_in(out_folder()), c.files_left);
+        EXPECT_EQ(result.out.find("Complete!"), std::string::npos);
+    }
+}
+
+TEST_F(CellTest, MissingInputFilesAreNamed)
+{
+    std::filesystem::remove(data_prefix() + sample_file_name("0", 280));
+    ToolResult result = run({"-g", "POW3", "-j", "SYMM"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR!!!\n Data file could not be opened.\n" + data_prefix() +
+                              sample_file_name("0", 280) + "\n");
+    EXPECT_TRUE(result_files_in(out_folder()).empty());
+
+    std::filesystem::remove(data_prefix() + buffer_file_name("0"));
+    result = run({"-g", "POW3", "-j", "SYMM"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR!!!\n Data file could not be opened.\n" + data_prefix() +
+                              buffer_file_name("0") + "\n");
+}
+
+TEST_F(CellTest, SpectraOfDifferentLengthsAreRejected)
+{
+    std::vector<SpectrumPoint> longer(41, SpectrumPoint{1.0, 0.1, 20.0});
+    const std::string odd_file = data_prefix() + sample_file_name("0", 260);
+    write_spectrum_file(odd_file, longer);
+    const ToolResult result = run({"-g", "POW3", "-j", "SYMM"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR in input spectra!!!\nThe spectra of a cell must all have the "
+                          "same point count: 36 in\n" +
+                              data_prefix() + buffer_file_name("0") + "\nbut 41 in\n" + odd_file +
+                              "\n");
+    EXPECT_TRUE(result_files_in(out_folder()).empty());
+}
+
+// Noiseless two-state data hold one component once centred: asking for three must fail rather
+// than write fewer under the count that was asked for.
+TEST(AnalysisRun, FewerComponentsThanAskedIsAnError)
+{
+    TempDir temp;
+    write_cell(temp.path() + "/", "1", melt_model(0.0));
+    const ToolResult result =
+        run_tool({"-c", "1", "-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "3"}, temp.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("ERROR in ICA Components!!!\nOnly ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" of the 3 components asked for"), std::string::npos);
+    EXPECT_EQ(result_files_in(temp.path()), kLists);
+}
+
+} // namespace
