@@ -99,7 +99,7 @@ int produced_count(itpp::Fast_ICA &ica, const itpp::mat &data_matrix, const runS
     return produced;
 }
 
-} // namespace
+}  // namespace
 
 Decomposition decompose(const itpp::mat &data_matrix, const runSettings &settings)
 {

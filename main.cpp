@@ -1,5 +1,6 @@
 // The entry point: the option phase turns the command line into the run's settings, echoing
 // most of them on standard output, then the analysis run takes over.
+#include "analysis_run.h"
 #include "settings.h"
 
 #include <cstdio>
@@ -140,7 +141,6 @@ runSettings read_settings(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    runSettings settings = read_settings(argc, argv);
-    (void)settings;
-    return 0;
+    const runSettings settings = read_settings(argc, argv);
+    return run_analysis(settings);
 }

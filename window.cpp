@@ -22,7 +22,7 @@ long long wavelength_count(const runSettings &settings)
     return (static_cast<long long>(settings.wavelength_max) - settings.wavelength_min) / 2 + 1;
 }
 
-} // namespace
+}  // namespace
 
 void check_window_settings(const runSettings &settings)
 {

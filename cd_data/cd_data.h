@@ -36,19 +36,26 @@ struct cdData {
 // counts. A negative n raises std::bad_alloc before anything is allocated.
 cdData initialize_cdData(int n);
 
-// Releases every array of the record, the rows of its data columns included, and sets each
-// released pointer to null. Null pointers are skipped, so a record can be released twice.
+// Releases every array of a record made by initialize_cdData or crop_CD_Data, the rows of its
+// data columns included (each a new[] array that the record owns), sets each released pointer
+// to null and both counts to 0. Null pointers are skipped, so a record can be released twice.
+// Copies of the record still point to the released arrays.
 void delete_cdData(cdData &record);
 
-// Reads one spectrometer text export into spectrum `index` of `record` and sets the record's
-// n_points to the file's point count. A file that cannot be opened, or that breaks the format,
-// ends the process with status 1 after a message on standard error; the record is then left
-// untouched.
+// Reads one spectrometer text export into spectrum `index` of `record` (0 <= index < its
+// capacity, not tested): header texts and numbers, nine new rows of the file's point count, and
+// the record's n_points; rows the spectrum had before are released. A file that cannot be
+// opened, or that breaks the format (see cd_data/spectrum_parser.h), ends the process with
+// status 1 after "ERROR!!!", a line saying what is wrong and the path on standard error; the
+// record is then left untouched.
 void read_CD_Data(std::string path, cdData &record, int index);
 
-// A new record of capacity n_rows, each spectrum with nine rows of n_cols points, holding the
-// spectra row_first..row_last of `source` (renumbered from 0) and in each the points
-// col_first..col_end-1. It shares no array or row with `source`.
+// A new record of capacity n_rows, each spectrum with nine zeroed rows of n_cols points, holding
+// the spectra row_first..row_last of `source` (renumbered from 0) and in each the points
+// col_first..col_end-1; its n_spectra is the window's spectrum count, its n_points n_cols. It
+// shares no array or row with `source`. The caller keeps the window inside `source` and inside
+// the new record; nothing is tested. A negative n_rows, or a negative n_cols with n_rows > 0,
+// raises std::bad_alloc.
 cdData crop_CD_Data(cdData source, int n_rows, int n_cols, int row_first, int row_last,
                     int col_end, int col_first);
 

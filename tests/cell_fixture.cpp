@@ -27,7 +27,7 @@ std::string number(double value)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void write_spectrum_file(const std::string &path, const std::vector<SpectrumPoint> &points)
 {

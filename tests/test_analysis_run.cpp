@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <itpp/itbase.h>
+#include <itpp/itstat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -217,8 +218,9 @@ TEST_F(CellTest, LibraryChosenCountShapesEveryMatrix)
                 norms[k] += row[k] * row[k];
         for (std::size_t k = 0; k < count; ++k) {
             EXPECT_GT(norms[k], 0.0) << "column " << k << " is padding";
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GE(norms[k - 1], norms[k]) << "column " << k << " out of order";
+            }
         }
     }
 }
@@ -255,8 +257,8 @@ TEST(AnalysisRun, InputPathsCombinePrefixAndCell)
 struct FailureCase {
     const char *name;
     std::vector<std::string> args;
-    std::string err;                  // standard error, byte for byte
-    std::set<std::string> files_left; // result files that exist afterwards
+    std::string err;                   // standard error, byte for byte
+    std::set<std::string> files_left;  // result files that exist afterwards
 };
 
 const std::set<std::string> kLists = {"Temperatures.txt", "Wavelengths.txt"};
@@ -267,10 +269,6 @@ const std::string kContrastList = ") is not an option.\nInput must be one of the
 TEST_F(CellTest, FailuresReportStopAndLeaveOnlyEarlierFiles)
 {
     const FailureCase cases[] = {
-        {"a failed separation: one kept step has nothing to separate",
-         {"-t", "10", "-u", "10", "-g", "POW3", "-j", "SYMM"},
-         "ICA Failed!\n",
-         kLists},
         {"contrast in lower case",
          {"-g", "pow3", "-j", "SYMM"},
          "ERROR defining ICA Constrast Function!!!\nThe constrast function (pow3" + kContrastList,
@@ -392,18 +390,49 @@ TEST_F(CellTest, SpectraOfDifferentLengthsAreRejected)
     EXPECT_TRUE(result_files_in(out_folder()).empty());
 }
 
-// Noiseless two-state data hold one component once centred: asking for three must fail rather
-// than write fewer under the count that was asked for.
-TEST(AnalysisRun, FewerComponentsThanAskedIsAnError)
+// Data that hold less than a decomposition needs: the run fails and writes no matrix, rather
+// than pass a shorter result off as the one asked for.
+TEST(AnalysisRun, DegenerateDataFailWithoutMatrixFiles)
 {
-    TempDir temp;
-    write_cell(temp.path() + "/", "1", melt_model(0.0));
-    const ToolResult result =
-        run_tool({"-c", "1", "-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "3"}, temp.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind("ERROR in ICA Components!!!\nOnly ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find(" of the 3 components asked for"), std::string::npos);
-    EXPECT_EQ(result_files_in(temp.path()), kLists);
+    const SpectrumPoint flat{0.0, 1.0, 20.0};
+    CellModel no_signal;
+    no_signal.buffer = [flat](int) { return flat; };
+    no_signal.sample = [flat](int, int) { return flat; };
+
+    // Every step the same spectrum: one component, however many are asked for. The amplitude is
+    // small so that round-off stays below the library's eigenvalue threshold.
+    CellModel identical_steps = no_signal;
+    identical_steps.sample = [](int, int p) {
+        return SpectrumPoint{std::sin(p / 5.0), 1.0, 20.0};
+    };
+
+    const struct {
+        const char *name;
+        CellModel model;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"buffer and samples alike leave nothing to separate",
+         no_signal,
+         {"-g", "POW3", "-j", "SYMM", "-l", "2"},
+         "ICA Failed!\n"},
+        {"identical steps give one component of the two asked for",
+         identical_steps,
+         {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "2"},
+         "ERROR in ICA Components!!!\nOnly 1 of the 2 components asked for could be estimated "
+         "from these spectra.\nInput must be -1, or from 1 to 1 for these spectra.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        write_cell(temp.path() + "/", "1", c.model);
+        std::vector<std::string> args = {"-c", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult result = run_tool(args, temp.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result_files_in(temp.path()), kLists);
+    }
 }
 
-} // namespace
+}  // namespace

@@ -1,0 +1,68 @@
+#include "cd_data/cd_data.h"
+
+#include "cd_data/record_fields.h"
+#include "cd_data/spectrum_parser.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// A large stream buffer: the reader spends its time on the numbers, not on read calls.
+constexpr std::size_t kStreamBufferSize = 1 << 20;
+
+// Gives spectrum `index` of `record` the parsed header values and the parsed columns as its
+// nine rows, and sets n_points. Rows the spectrum had before belong to the record and are
+// released.
+void install_spectrum(ParsedSpectrum &spectrum, cdData &record, int index)
+{
+    for (int t = 0; t < kHeaderTextCount; ++t)
+        (record.*kHeaderTexts[t])[index] = spectrum.header.text[t];
+    for (int f = 0; f < kHeaderNumberCount; ++f)
+        (record.*kHeaderNumbers[f])[index] = spectrum.header.number[f];
+    for (int c = 0; c < kDataColumnCount; ++c) {
+        double *&row = (record.*kDataColumns[c])[index];
+        delete[] row;
+        row = spectrum.columns[c].release();
+    }
+    record.n_points = spectrum.n_points;
+}
+
+// Reads `path` into spectrum `index` of `record`, or returns what went wrong and leaves the
+// record as it was. All buffers are gone when it returns, so that the caller may end the process.
+SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
+{
+    const SpectrumFault not_opened = std::string("Data file could not be opened.");
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return not_opened;
+
+    std::vector<char> stream_buffer(kStreamBufferSize);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(stream_buffer.data(),
+                          static_cast<std::streamsize>(stream_buffer.size()));
+    in.open(path);
+    if (!in.is_open())
+        return not_opened;
+
+    ParsedSpectrum spectrum;
+    if (SpectrumFault fault = read_spectrum(in, spectrum))
+        return fault;
+    install_spectrum(spectrum, record, index);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void read_CD_Data(std::string path, cdData &record, int index)
+{
+    const SpectrumFault fault = load_spectrum(path, record, index);
+    if (!fault)
+        return;
+    std::cerr << "ERROR!!!\n " << *fault << "\n" << path << "\n" << std::flush;
+    std::exit(1);
+}
