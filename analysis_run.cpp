@@ -1,5 +1,6 @@
 #include "analysis_run.h"
 
+#include "Plot/basis_spectra.h"
 #include "cd_data/cd_data.h"
 #include "decomposition.h"
 #include "failure.h"
@@ -95,6 +96,27 @@ itpp::mat signal_matrix(const cdData &window_record, const WindowNumbers &window
     return data_matrix;
 }
 
+// Copies each component into a plain row and hands them to the plot when it is asked for.
+void plot_basis_spectra(const runSettings &settings, const itpp::mat &components,
+                        double *wavelengths, int n_wavelengths)
+{
+    const int n_components = components.rows();
+    double **component_rows = new double *[n_components];
+    for (int r = 0; r < n_components; ++r)
+        component_rows[r] = new double[n_wavelengths];
+    for (int r = 0; r < n_components; ++r)
+        for (int j = 0; j < n_wavelengths; ++j)
+            component_rows[r][j] = components(r, j);
+
+    if (settings.plot_results)
+        plot_components(n_components, component_rows, wavelengths, n_wavelengths,
+                        settings.wavelength_min, settings.wavelength_max, settings.cell_number);
+
+    for (int r = 0; r < n_components; ++r)
+        delete[] component_rows[r];
+    delete[] component_rows;
+}
+
 }  // namespace
 
 int run_analysis(const runSettings &settings)
@@ -122,6 +144,7 @@ int run_analysis(const runSettings &settings)
     const itpp::mat data_matrix = signal_matrix(window_record, window);
     const Decomposition result = decompose(data_matrix, settings);
     write_decomposition(result, settings);
+    plot_basis_spectra(settings, result.components, wavelengths, window.n_wavelengths);
 
     delete[] wavelengths;
     delete[] temperatures;

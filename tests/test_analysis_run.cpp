@@ -2,6 +2,7 @@
 // and windows, the input paths, every failure with its message and the files left behind, the
 // decomposition against an independent reference, and repeatability.
 #include "cell_fixture.h"
+#include "gnuplot_stand_in.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -402,9 +403,7 @@ TEST(AnalysisRun, DegenerateDataFailWithoutMatrixFiles)
     // Every step the same spectrum: one component, however many are asked for. The amplitude is
     // small so that round-off stays below the library's eigenvalue threshold.
     CellModel identical_steps = no_signal;
-    identical_steps.sample = [](int, int p) {
-        return SpectrumPoint{std::sin(p / 5.0), 1.0, 20.0};
-    };
+    identical_steps.sample = [](int, int p) { return SpectrumPoint{std::sin(p / 5.0), 1.0, 20.0}; };
 
     const struct {
         const char *name;
@@ -433,6 +432,147 @@ TEST(AnalysisRun, DegenerateDataFailWithoutMatrixFiles)
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result_files_in(temp.path()), kLists);
     }
+}
+
+// The basis-spectra plot at the end of a run, drawn by a stand-in gnuplot that records its input.
+TEST_F(CellTest, PlotDrawsTheWrittenComponents)
+{
+    GnuplotStandIn gnuplot;
+    const ToolResult result = run({"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "2", "-q", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(gnuplot.processes(), 1);
+    EXPECT_EQ(gnuplot.arguments(), "[-persist]\n");
+
+    const std::vector<std::string> lines = lines_of(gnuplot.input(1));
+    ASSERT_EQ(lines.size(), 81u);
+    const std::vector<std::string> head = {
+        "set style data linespoints",
+        "set title '0.1 mg/mL Bovine Collagen Basis Spectra (190 - 260 nm)' ",
+        "set key top left",
+        "set ylabel 'MRE' ",
+        "set xrange [190:260]",
+        "set xlabel 'Wavelength (nm)'",
+        "plot  \"-\"title \"Comp #1\", \"-\"title \"Comp #2\""};
+    for (std::size_t i = 0; i < head.size(); ++i)
+        EXPECT_EQ(lines[i], head[i]);
+    EXPECT_EQ(lines[43], "e");
+    EXPECT_EQ(lines[80], "e");
+
+    // Each drawn point is a wavelength and the component's value there, as the file holds it.
+    const ResultFile components = parse_result_file(out("Independent_Components.txt"));
+    ASSERT_EQ(components.rows.size(), 2u);
+    for (int c = 0; c < 2; ++c) {
+        for (int j = 0; j < 36; ++j) {
+            SCOPED_TRACE("component " + std::to_string(c + 1) + ", point " + std::to_string(j));
+            std::istringstream point(lines[7 + c * 37 + j]);
+            double x = 0, y = 0;
+            ASSERT_TRUE(point >> x >> y);
+            EXPECT_EQ(x, 260 - 2 * j);
+            const double value = components.rows[c][j];
+            EXPECT_NEAR(y, value, 1e-5 * std::fabs(value) + 1e-6);
+        }
+    }
+}
+
+TEST_F(CellTest, PlotTakesOneToTenComponents)
+{
+    const std::string notice = "ERROR!!!\nCan NOT plot more than 6 vectors per plot.\n\n"
+                               "Display first 6 Basis Spectra...\n";
+    const std::string six_sources = "plot  \"-\"title \"Comp #1\", \"-\"title \"Comp #2\", "
+                                    "\"-\"title \"Comp #3\", \"-\"title \"Comp #4\", "
+                                    "\"-\"title \"Comp #5\", \"-\"title \"Comp #6\"";
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        int processes;
+        std::size_t files;  // result files written
+    } cases[] = {
+        {"seven: the notice once, six drawn", {"-l", "7", "-q", "1"}, 0, notice, 1, 4},
+        {"ten: the notice once, six drawn", {"-l", "10", "-q", "1"}, 0, notice, 1, 4},
+        {"eleven: the error, nothing drawn",
+         {"-l", "11", "-q", "1"},
+         1,
+         "ERROR!!!\nMore components found than expected\n",
+         0,
+         4},
+        {"eleven without the plot option: nothing said", {"-l", "11", "-q", "0"}, 0, "", 0, 4},
+        {"zero is refused before any file is read",
+         {"-l", "0", "-q", "1"},
+         1,
+         "ERROR in number of components!!!\nThe number of components (-l 0) is not an option.\n"
+         "Input must be -1, or from 1 to 35 for this window.\n",
+         0,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(out_folder());
+        std::filesystem::create_directories(out_folder());
+        GnuplotStandIn gnuplot;
+        std::vector<std::string> args = {"-p", "1", "-g", "POW3", "-j", "SYMM"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult result = run(args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        ASSERT_EQ(gnuplot.processes(), c.processes);
+        if (c.processes == 1) {
+            EXPECT_EQ(lines_of(gnuplot.input(1)).at(6), six_sources);
+        }
+        EXPECT_EQ(result_files_in(out_folder()).size(), c.files);
+    }
+}
+
+// With -l -1 the figure holds as many components as the library produced.
+TEST_F(CellTest, PlotOfLibraryChosenCountDrawsEachComponent)
+{
+    GnuplotStandIn gnuplot;
+    const ToolResult result =
+        run({"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "-1", "-t", "4", "-u", "8", "-q", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::size_t count = parse_result_file(out("Independent_Components.txt")).rows.size();
+    ASSERT_GE(count, 1u);
+    ASSERT_LE(count, 5u);
+    ASSERT_EQ(gnuplot.processes(), 1);
+    const std::vector<std::string> lines = lines_of(gnuplot.input(1));
+    EXPECT_EQ(lines.size(), 7 + count * 37);
+    EXPECT_NE(lines.at(6).find("Comp #" + std::to_string(count) + "\""), std::string::npos);
+    EXPECT_EQ(lines.at(6).find("Comp #" + std::to_string(count + 1)), std::string::npos);
+}
+
+TEST_F(CellTest, MissingGnuplotLeavesTheRunComplete)
+{
+    TempDir no_programs;
+    ToolRun tool;
+    tool.args = {"-i",   data_prefix(), "-c", "0",  "-o", out_folder() + "/", "-g", "POW3", "-j",
+                 "SYMM", "-l",          "2",  "-q", "1"};
+    tool.extra_env = {"PATH=" + no_programs.path()};
+    const ToolResult result = run_tool(tool);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.err.find("gnuplot could not be started"), std::string::npos) << result.err;
+    EXPECT_EQ(result_files_in(out_folder()).size(), 6u);
+    EXPECT_EQ(result.out.substr(result.out.size() - 14), "ICA Complete!\n");
+}
+
+// The real gnuplot, drawing in text, accepts the whole command stream of a run's figure.
+TEST_F(CellTest, RealGnuplotDrawsTheFigure)
+{
+    if (!file_exists("/usr/bin/gnuplot"))
+        GTEST_FAIL() << "gnuplot is not installed: scripts/setup.sh installs gnuplot-nox";
+    ToolRun tool;
+    tool.args = {"-i", data_prefix(), "-c", "2",    "-o", out_folder() + "/",
+                 "-p", "1",           "-g", "POW3", "-j", "SYMM",
+                 "-l", "2",           "-q", "1"};
+    tool.extra_env = {"GNUTERM=dumb"};
+    write_cell(data_prefix(), "2", model_);
+    const ToolResult result = run_tool(tool);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("Rat Tail Collagen Basis Spectra (190 - 260 nm)"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Comp #2"), std::string::npos);
 }
 
 }  // namespace

@@ -33,10 +33,17 @@ ToolResult run_tool(const ToolRun &run)
     const std::string out_path = capture_path("standard output");
     const std::string err_path = capture_path("standard error");
 
-    std::vector<std::string> env_entries;
-    for (char **entry = environ; *entry; ++entry)
-        env_entries.push_back(*entry);
-    env_entries.insert(env_entries.end(), run.extra_env.begin(), run.extra_env.end());
+    // The extra entries replace those of the same name.
+    std::vector<std::string> env_entries = run.extra_env;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string inherited = *entry;
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        bool replaced = false;
+        for (const std::string &extra : run.extra_env)
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env_entries.push_back(inherited);
+    }
 
     std::vector<char *> argv;
     std::string argv0 = run.argv0.empty() ? run.program : run.argv0;

@@ -15,7 +15,7 @@ struct ToolRun {
     std::vector<std::string> args;           // arguments after argv[0]
     std::string argv0;                       // invocation name; empty means the program path
     std::string workdir;                     // working folder; empty means the current one
-    std::vector<std::string> extra_env;      // "NAME=value" entries added to the environment
+    std::vector<std::string> extra_env;      // "NAME=value" entries set in the environment
     std::string program = CD_TOOL_PATH;      // the program to start
 };
 
