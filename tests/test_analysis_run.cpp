@@ -434,6 +434,53 @@ TEST(AnalysisRun, DegenerateDataFailWithoutMatrixFiles)
     }
 }
 
+double absolute_correlation(const std::vector<double> &a, const std::vector<double> &b)
+{
+    const double n = static_cast<double>(a.size());
+    double mean_a = 0, mean_b = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        mean_a += a[i] / n;
+        mean_b += b[i] / n;
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - mean_a) * (b[i] - mean_b);
+        aa += (a[i] - mean_a) * (a[i] - mean_a);
+        bb += (b[i] - mean_b) * (b[i] - mean_b);
+    }
+    return std::fabs(ab) / std::sqrt(aa * bb);
+}
+
+// On the shipped example melt, the ICA mixing coefficients follow the folded fraction that the
+// data were made from: each step's spectrum is f native + (1 - f) unfolded.
+TEST(AnalysisRun, ExampleMeltMixingFollowsTheFoldedFraction)
+{
+    const std::string examples = std::string(CD_SOURCE_DIR) + "/examples/data/";
+    TempDir out;
+    const ToolResult result = run_tool(
+        {"-i", examples, "-c", "0", "-o", out.path() + "/", "-g", "POW3", "-j", "SYMM", "-l", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::vector<double> folded;
+    std::istringstream lines(read_file(examples + "folded_fraction.txt"));
+    int step = 0;
+    double temperature = 0, fraction = 0;
+    while (lines >> step >> temperature >> fraction)
+        folded.push_back(fraction);
+    ASSERT_EQ(folded.size(), 60u);
+
+    const ResultFile mixing = parse_result_file(out.file("Mixing_matrix_(A).txt"));
+    ASSERT_EQ(mixing.rows.size(), 60u);
+    double best = 0.0;
+    for (int column = 0; column < 2; ++column) {
+        std::vector<double> coefficients;
+        for (const std::vector<double> &row : mixing.rows)
+            coefficients.push_back(row.at(column));
+        best = std::max(best, absolute_correlation(coefficients, folded));
+    }
+    EXPECT_GT(best, 0.99);
+}
+
 // The basis-spectra plot at the end of a run, drawn by a stand-in gnuplot that records its input.
 TEST_F(CellTest, PlotDrawsTheWrittenComponents)
 {
