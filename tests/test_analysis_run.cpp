@@ -553,6 +553,13 @@ TEST_F(CellTest, PlotTakesOneToTenComponents)
          "Input must be -1, or from 1 to 35 for this window.\n",
          0,
          0},
+        {"a negative count other than -1 is refused as well",
+         {"-l", "-5", "-q", "1"},
+         1,
+         "ERROR in number of components!!!\nThe number of components (-l -5) is not an "
+         "option.\nInput must be -1, or from 1 to 35 for this window.\n",
+         0,
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

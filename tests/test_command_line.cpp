@@ -58,8 +58,8 @@ struct CommandLineCase {
     const char *name;
     std::vector<std::string> args;
     std::string out;
-    bool help_follows;        // the help text ends standard error and the status is 1
-    std::string diagnostic;   // what getopt writes before the help text (a part of its line)
+    bool help_follows;       // the help text ends standard error and the status is 1
+    std::string diagnostic;  // what getopt writes before the help text (a part of its line)
 };
 
 TEST(CommandLine, EchoHelpAndStatus)
@@ -69,29 +69,41 @@ TEST(CommandLine, EchoHelpAndStatus)
         {"numbers with six decimals and epsilon in exponent form",
          {"-a", "2", "-b", "0.5", "-d", "-3", "-e", "0.0001"},
          "Input:\na1:\t\t\t2.000000\na2:\t\t\t0.500000\nmu:\t\t\t-3.000000\n"
-         "epsilon:\t\t1.000000e-04\n" + kHyphens,
-         false, ""},
+         "epsilon:\t\t1.000000e-04\n" +
+             kHyphens,
+         false,
+         ""},
         {"flags on and off, text without digits is off",
          {"-f", "2", "-k", "1", "-p", "0", "-f", "x", "-k", "0", "-p", "7"},
          "Input:\nFine Tuning:\t\tON\nStabilization Mode:\tON\nPCA Only:\t\tFALSE\n"
-         "Fine Tuning:\t\tOFF\nStabilization Mode:\tOFF\nPCA Only:\t\tTRUE\n" + kHyphens,
-         false, ""},
+         "Fine Tuning:\t\tOFF\nStabilization Mode:\tOFF\nPCA Only:\t\tTRUE\n" +
+             kHyphens,
+         false,
+         ""},
         {"texts, attached arguments, an option twice in command-line order",
          {"-j", "SYMM", "-cA", "-a", "1", "-gPOW3", "-c", "2"},
          "Input:\nICA Approach:\t\tSYMM\nCell Number:\t\tA\na1:\t\t\t1.000000\n"
-         "Contrast Function:\tPOW3\nCell Number:\t\t2\n" + kHyphens,
-         false, ""},
+         "Contrast Function:\tPOW3\nCell Number:\t\t2\n" +
+             kHyphens,
+         false,
+         ""},
         {"silent options, -l takes -1 as its argument",
          {"-i", "in/", "-o", "out/", "-l", "-1", "-m", "abc", "-n", "250", "-q", "1", "-t", "5",
           "-u", "6"},
-         "Input:\n" + kHyphens, false, ""},
-        {"the issue's example: -h after the echoed options",
+         "Input:\n" + kHyphens,
+         false,
+         ""},
+        {"-h after the echoed options ends before the hyphens",
          {"-a", "2", "-e", "0.0001", "-f", "0", "-j", "SYMM", "-c", "3", "-h"},
          "Input:\na1:\t\t\t2.000000\nepsilon:\t\t1.000000e-04\nFine Tuning:\t\tOFF\n"
          "ICA Approach:\t\tSYMM\nCell Number:\t\t3\n",
-         true, ""},
+         true,
+         ""},
         {"-h after -c", {"-c", "1", "-h", "-a", "3"}, "Input:\nCell Number:\t\t1\n", true, ""},
-        {"unknown option", {"-a", "1", "-x"}, "Input:\na1:\t\t\t1.000000\n", true,
+        {"unknown option",
+         {"-a", "1", "-x"},
+         "Input:\na1:\t\t\t1.000000\n",
+         true,
          "invalid option -- 'x'"},
         {"missing argument", {"-c"}, "Input:\n", true, "option requires an argument -- 'c'"},
     };
