@@ -59,6 +59,8 @@ FILE *spawn_gnuplot(pid_t &child)
     int r = pipe(ends);
     PLOT_CHECK(!r);
 
+    // gnuplot writes on the same standard output: what the run has printed must come first.
+    std::fflush(stdout);
     child = fork();
     if (child == 0)
         run_gnuplot(ends[0], ends[1]);

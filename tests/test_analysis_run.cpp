@@ -624,6 +624,9 @@ TEST_F(CellTest, RealGnuplotDrawsTheFigure)
     const ToolResult result = run_tool(tool);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
+    // The settings echo comes before gnuplot's drawing on the shared standard output.
+    EXPECT_EQ(result.out.rfind("Input:\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("PCA Complete!\n"), std::string::npos);
     EXPECT_NE(result.out.find("Rat Tail Collagen Basis Spectra (190 - 260 nm)"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("Comp #2"), std::string::npos);
