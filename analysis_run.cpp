@@ -2,69 +2,16 @@
 
 #include "Plot/basis_spectra.h"
 #include "cd_data/cd_data.h"
+#include "cell_input.h"
 #include "decomposition.h"
-#include "failure.h"
-#include "number_text.h"
 #include "result_files.h"
 #include "window.h"
 
 #include <itpp/itbase.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
-
-constexpr int kSampleCount = 60;
-constexpr int kFirstRun = 249;
-
-std::string buffer_path(const runSettings &settings)
-{
-    return settings.input_prefix + "buffers/buffers #245 Cell" + settings.cell_number + ".dat";
-}
-
-std::string sample_path(const runSettings &settings, int run_number)
-{
-    return settings.input_prefix + "Cell " + settings.cell_number + "/collagen samples 4 #" +
-           cnvrtNumToStrng(run_number, 0) + " Cell" + settings.cell_number + ".dat";
-}
-
-[[noreturn]] void point_count_error(const std::string &buffer_file, int buffer_points,
-                                    const std::string &sample_file, int sample_points)
-{
-    fail_run("ERROR in input spectra!!!\nThe spectra of a cell must all have the same point "
-             "count: %d in\n%s\nbut %d in\n%s\n",
-             buffer_points, buffer_file.c_str(), sample_points, sample_file.c_str());
-}
-
-// Reads the sixty sample spectra, spectrum i from run 249 + i, and checks that each has the
-// buffer's point count: the subtraction and the window rely on one count for all.
-cdData read_samples(const runSettings &settings, int buffer_points)
-{
-    cdData samples = initialize_cdData(kSampleCount);
-    samples.n_spectra = kSampleCount;
-    for (int i = 0; i < kSampleCount; ++i) {
-        const std::string path = sample_path(settings, kFirstRun + i);
-        read_CD_Data(path, samples, i);
-        if (samples.n_points != buffer_points)
-            point_count_error(buffer_path(settings), buffer_points, path, samples.n_points);
-    }
-    return samples;
-}
-
-// Removes the buffer's signal from every sample spectrum; the errors add in quadrature.
-void subtract_buffer(cdData &samples, const cdData &buffer)
-{
-    for (int i = 0; i < samples.n_spectra; ++i) {
-        for (int j = 0; j < samples.n_points; ++j) {
-            samples.signal[i][j] -= buffer.signal[0][j];
-            samples.signal_error[i][j] =
-                std::sqrt(buffer.signal_error[0][j] * buffer.signal_error[0][j] +
-                          samples.signal_error[i][j] * samples.signal_error[i][j]);
-        }
-    }
-}
 
 // The mean temperature of each kept step over the kept wavelengths.
 double *mean_temperatures(const cdData &samples, const WindowNumbers &window)
@@ -123,9 +70,8 @@ int run_analysis(const runSettings &settings)
 {
     check_window_settings(settings);
 
-    cdData buffer = initialize_cdData(1);
-    read_CD_Data(buffer_path(settings), buffer, 0);
-    cdData samples = read_samples(settings, buffer.n_points);
+    cdData buffer = read_buffer(settings);
+    cdData samples = read_samples(settings, buffer);
     subtract_buffer(samples, buffer);
 
     check_window_fits(settings, samples.n_points);

@@ -109,12 +109,12 @@ Decomposition decompose(const itpp::mat &data_matrix, const runSettings &setting
         fail_run("ICA Failed!\n");
 
     const int count = produced_count(ica, data_matrix, settings);
-    std::printf(settings.pca_only ? "PCA Complete!\n" : "ICA Complete!\n");
-
-    Decomposition result;
     const itpp::mat eigenvectors = ica.get_principal_eigenvectors();
     if (eigenvectors.rows() != data_matrix.rows() || eigenvectors.cols() < count)
         fail_run("ICA Failed!\n");
+    std::printf(settings.pca_only ? "PCA Complete!\n" : "ICA Complete!\n");
+
+    Decomposition result;
     result.eigenvectors = principal_first(eigenvectors, count);
 
     if (settings.pca_only) {

@@ -2,6 +2,8 @@
 
 #include "tool_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -130,11 +132,15 @@ ResultFile parse_result_file(const std::string &path)
     std::getline(lines, result.header);
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream values(line);
+        std::istringstream tokens(line);
         std::vector<double> row;
-        double value;
-        while (values >> value)
-            row.push_back(value);
+        std::string token;
+        while (std::getline(tokens, token, ' ')) {
+            char *end = nullptr;
+            row.push_back(std::strtod(token.c_str(), &end));
+            if (token.empty() || *end != '\0')
+                ADD_FAILURE() << path << ": \"" << token << "\" is not a number";
+        }
         result.rows.push_back(row);
     }
     return result;

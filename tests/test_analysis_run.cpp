@@ -199,9 +199,10 @@ TEST_F(CellTest, LibraryChosenCountShapesEveryMatrix)
     struct ModeCase {
         const char *name;
         std::vector<std::string> args;
+        bool ica;
     } cases[] = {
-        {"PCA only", {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "-1"}},
-        {"ICA on six steps", {"-g", "POW3", "-j", "SYMM", "-l", "-1", "-t", "4", "-u", "9"}},
+        {"PCA only", {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "-1"}, false},
+        {"ICA on six steps", {"-g", "POW3", "-j", "SYMM", "-l", "-1", "-t", "4", "-u", "9"}, true},
     };
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +212,18 @@ TEST_F(CellTest, LibraryChosenCountShapesEveryMatrix)
         const ResultFile components = parse_result_file(out("Independent_Components.txt"));
         ASSERT_FALSE(eigenvectors.rows.empty());
         const std::size_t count = eigenvectors.rows[0].size();
-        EXPECT_GE(count, 1u);
+        ASSERT_GE(count, 1u);
         EXPECT_EQ(components.rows.size(), count);
+        for (const std::vector<double> &row : eigenvectors.rows)
+            ASSERT_EQ(row.size(), count);
+        const std::string k = std::to_string(count);
+        const std::string steps = std::to_string(eigenvectors.rows.size());
+        if (c.ica) {
+            EXPECT_EQ(parse_result_file(out("Mixing_matrix_(A).txt")).header,
+                      "Mixing Matrix (A) [" + steps + "x" + k + "]");
+            EXPECT_EQ(parse_result_file(out("Unmixing_matrix_(W).txt")).header,
+                      "Separating Matrix (W) [" + k + "x" + steps + "]");
+        }
         std::vector<double> norms(count, 0.0);
         for (const std::vector<double> &row : eigenvectors.rows)
             for (std::size_t k = 0; k < count; ++k)
@@ -359,6 +370,24 @@ TEST_F(CellTest, FailuresReportStopAndLeaveOnlyEarlierFiles)
         EXPECT_EQ(result_files_in(out_folder()), c.files_left);
         EXPECT_EQ(result.out.find("Complete!"), std::string::npos);
     }
+    EXPECT_FALSE(file_exists(temp_.path() + "/missing")) << "no folder is created";
+}
+
+// A result file that cannot be created late in the run: the decomposition is complete, the
+// files before it stay written and none after it is.
+TEST_F(CellTest, ALateResultFileFailureKeepsTheEarlierFiles)
+{
+    std::filesystem::create_directories(out("Unmixing_matrix_(W).txt"));
+    const ToolResult result = run({"-g", "POW3", "-j", "SYMM", "-l", "2"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR in write_unmixing_matrix!!!\nOutput separating matrix file could "
+                          "not be opened.\n\nFilepath:\t" +
+                              out("Unmixing_matrix_(W).txt") + "\n");
+    EXPECT_EQ(result.out.substr(result.out.size() - 14), "ICA Complete!\n");
+    for (const char *written :
+         {"Temperatures.txt", "Wavelengths.txt", "EigenVectors_(E).txt", "Mixing_matrix_(A).txt"})
+        EXPECT_FALSE(parse_result_file(out(written)).rows.empty()) << written;
+    EXPECT_FALSE(file_exists(out("Independent_Components.txt")));
 }
 
 TEST_F(CellTest, MissingInputFilesAreNamed)
