@@ -9,6 +9,7 @@
 
 #include <itpp/itbase.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -43,16 +44,18 @@ itpp::mat signal_matrix(const cdData &window_record, const WindowNumbers &window
     return data_matrix;
 }
 
-// Copies each component into a plain row and hands them to the plot when it is asked for.
+// Copies each component into a plain row and hands them to the plot when it is asked for. The
+// copy reads no column beyond the matrix: a missing one stays 0.
 void plot_basis_spectra(const runSettings &settings, const itpp::mat &components,
                         double *wavelengths, int n_wavelengths)
 {
     const int n_components = components.rows();
+    const int n_columns = std::min(n_wavelengths, components.cols());
     double **component_rows = new double *[n_components];
     for (int r = 0; r < n_components; ++r)
-        component_rows[r] = new double[n_wavelengths];
+        component_rows[r] = new double[n_wavelengths]();
     for (int r = 0; r < n_components; ++r)
-        for (int j = 0; j < n_wavelengths; ++j)
+        for (int j = 0; j < n_columns; ++j)
             component_rows[r][j] = components(r, j);
 
     if (settings.plot_results)

@@ -3,7 +3,7 @@
 # this machine does not have yet; packages named as arguments are added to the list.
 set -euo pipefail
 
-packages=(g++ cmake pkg-config libitpp-dev libfftw3-dev libgtest-dev libbenchmark-dev gnuplot-nox "$@")
+packages=(g++ make cmake pkg-config libitpp-dev libfftw3-dev libgtest-dev libbenchmark-dev gnuplot-nox "$@")
 
 missing=()
 for package in "${packages[@]}"; do

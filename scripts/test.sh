@@ -12,4 +12,4 @@ shift || true
 
 cmake -S . -B "$build_dir" -DCD_BUILD_TESTS=ON "$@"
 cmake --build "$build_dir" -j "$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$(nproc)"

@@ -5,7 +5,6 @@
 #include "gnuplot_stand_in.h"
 
 #include <gtest/gtest.h>
-#include <gmock/gmock.h>
 
 namespace {
 

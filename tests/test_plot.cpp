@@ -156,11 +156,17 @@ TEST(PlotProcess, MissingGnuplotLeavesTheCallerRunning)
     sigaction(SIGPIPE, &counting, &original);
     broken_pipe_signals = 0;
 
+    // A stream that the plot code does not flush: should the failed child run the exit handlers
+    // and flush its copy of the stdio buffers, the pending text would reach the file twice.
+    TempDir files;
+    std::FILE *pending = std::fopen(files.file("pending").c_str(), "w");
+    ASSERT_NE(pending, nullptr);
+    std::fputs("pending output\n", pending);
+
     const Values large(200000, 1.5);
-    const CapturedOutput output = capture_output([&] {
-        std::fputs("pending output\n", stdout);  // still buffered at the fork
-        plot<double>("T", large, {}, {}, {}, {}, {});
-    });
+    const CapturedOutput output =
+        capture_output([&] { plot<double>("T", large, {}, {}, {}, {}, {}); });
+    std::fclose(pending);
 
     struct sigaction after = {};
     sigaction(SIGPIPE, &original, &after);
@@ -168,7 +174,9 @@ TEST(PlotProcess, MissingGnuplotLeavesTheCallerRunning)
 
     EXPECT_EQ(after.sa_handler, &count_broken_pipe);
     EXPECT_EQ(broken_pipe_signals, 0);
-    EXPECT_EQ(output.out, "pending output\n") << "the child flushed the parent's buffers";
+    EXPECT_EQ(read_file(files.file("pending")), "pending output\n")
+        << "the child flushed the parent's buffers";
+    EXPECT_EQ(output.out, "");
     EXPECT_NE(output.err.find("gnuplot could not be started"), std::string::npos) << output.err;
     EXPECT_NE(output.err.find("Plot/plot.cpp:"), std::string::npos) << output.err;
     EXPECT_NE(output.err.find("spawn_gnuplot"), std::string::npos) << output.err;
