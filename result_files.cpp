@@ -1,10 +1,10 @@
 #include "result_files.h"
 
+#include "failure.h"
 #include "number_text.h"
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -37,10 +37,8 @@ struct ResultFile {
 // `failure` is "opened" or "written".
 [[noreturn]] void fail(const WriterText &writer, const char *failure, const std::string &path)
 {
-    std::fprintf(stderr, "ERROR in %s!!!\nOutput %s file could not be %s.\n\nFilepath:\t%s\n",
-                 writer.name, writer.file_kind, failure, path.c_str());
-    std::fflush(stderr);
-    std::exit(1);
+    fail_run("ERROR in %s!!!\nOutput %s file could not be %s.\n\nFilepath:\t%s\n", writer.name,
+             writer.file_kind, failure, path.c_str());
 }
 
 // `printed` is what one fprintf on the file returned; a negative count means the write failed

@@ -22,6 +22,13 @@ long long wavelength_count(const runSettings &settings)
     return (static_cast<long long>(settings.wavelength_max) - settings.wavelength_min) / 2 + 1;
 }
 
+// The first sample point after the window.
+long long window_end(const runSettings &settings)
+{
+    return (kTopWavelength - static_cast<long long>(settings.wavelength_max)) / 2 +
+           wavelength_count(settings);
+}
+
 }  // namespace
 
 void check_window_settings(const runSettings &settings)
@@ -73,7 +80,7 @@ WindowNumbers window_numbers(const runSettings &settings)
     WindowNumbers window;
     window.n_wavelengths = static_cast<int>(wavelength_count(settings));
     window.col_first = (kTopWavelength - settings.wavelength_max) / 2;
-    window.col_end = window.col_first + window.n_wavelengths;
+    window.col_end = static_cast<int>(window_end(settings));
     window.row_first = settings.first_temperature - kFirstStep;
     window.row_last = settings.last_temperature - kFirstStep;
     window.n_temperatures = settings.last_temperature - settings.first_temperature + 1;
@@ -82,10 +89,7 @@ WindowNumbers window_numbers(const runSettings &settings)
 
 void check_window_fits(const runSettings &settings, int n_points)
 {
-    const long long col_end =
-        (kTopWavelength - static_cast<long long>(settings.wavelength_max)) / 2 +
-        wavelength_count(settings);
-    if (col_end <= n_points)
+    if (window_end(settings) <= n_points)
         return;
 
     char problem[200];

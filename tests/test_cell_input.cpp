@@ -1,6 +1,7 @@
 #include "cell_input.h"
 
 #include "cd_data/cd_data.h"
+#include "cd_data/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,8 @@ namespace {
 cdData filled_record(int spectra, int points, double fill)
 {
     cdData record = initialize_cdData(spectra);
-    double **cdData::*columns[] = {&cdData::column_1,    &cdData::signal,   &cdData::signal_error,
-                                   &cdData::column_4,    &cdData::column_5, &cdData::column_6,
-                                   &cdData::temperature, &cdData::column_8, &cdData::column_9};
     for (int s = 0; s < spectra; ++s)
-        for (double **cdData::*column : columns) {
+        for (double **cdData::*column : kDataColumns) {
             (record.*column)[s] = new double[points];
             for (int p = 0; p < points; ++p)
                 (record.*column)[s][p] = fill;
