@@ -85,7 +85,7 @@ itpp::mat principal_first(const itpp::mat &eigenvectors, int count)
 
 // The library silently drops components whose eigenvalue is too small: a run that asked for
 // more than it got must not pass the shorter result off as the one asked for.
-int produced_count(itpp::Fast_ICA &ica, const itpp::mat &data_matrix, const runSettings &settings)
+int produced_count(itpp::Fast_ICA &ica, const runSettings &settings)
 {
     const int produced = ica.get_nrof_independent_components();
     if (settings.n_components != -1 && produced < settings.n_components) {
@@ -94,7 +94,7 @@ int produced_count(itpp::Fast_ICA &ica, const itpp::mat &data_matrix, const runS
                  "spectra.\n",
                  produced, settings.n_components, produced);
     }
-    if (produced < 1 || produced > data_matrix.rows())
+    if (produced < 1)
         fail_run("ICA Failed!\n");
     return produced;
 }
@@ -108,7 +108,8 @@ Decomposition decompose(const itpp::mat &data_matrix, const runSettings &setting
     if (!ica.separate())
         fail_run("ICA Failed!\n");
 
-    const int count = produced_count(ica, data_matrix, settings);
+    const int count = produced_count(ica, settings);
+    // One eigenvector per component, each over the data's rows, or the product cannot be formed.
     const itpp::mat eigenvectors = ica.get_principal_eigenvectors();
     if (eigenvectors.rows() != data_matrix.rows() || eigenvectors.cols() < count)
         fail_run("ICA Failed!\n");
