@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "number_text.h"
+#include "window.h"
 
 #include <cmath>
 #include <vector>
@@ -17,10 +18,40 @@ std::string sample_path(const runSettings &settings, int run_number)
            cnvrtNumToStrng(run_number, 0) + " Cell" + settings.cell_number + ".dat";
 }
 
+namespace {
+
+// Header values are parsed text: "260.000" may come back a hair off 260.
+constexpr double kScanTolerance = 1e-6;
+
+// The window and the wavelength list take point p of every spectrum to lie at 260 - 2p nm; a
+// scan that starts elsewhere, steps otherwise or runs upwards would have every value labelled
+// with a wrong wavelength.
+void check_scan_range(const cdData &record, int index, const std::string &path)
+{
+    const double start = record.range_start[index];
+    const double end = record.range_end[index];
+    const double step = record.range_step[index];
+    if (std::fabs(start - kTopWavelength) <= kScanTolerance &&
+        std::fabs(std::fabs(step) - kWavelengthStep) <= kScanTolerance && end < start)
+        return;
+    fail_run("ERROR!!!\n The header gives a scan from %g nm to %g nm in steps of %g nm; the run "
+             "needs a start of %d nm, steps of %d nm and an end below the start.\n%s\n",
+             start, end, step, kTopWavelength, kWavelengthStep, path.c_str());
+}
+
+// Reads one spectrum file and checks its scan range.
+void read_spectrum_file(const std::string &path, cdData &record, int index)
+{
+    read_CD_Data(path, record, index);
+    check_scan_range(record, index, path);
+}
+
+}  // namespace
+
 cdData read_buffer(const runSettings &settings)
 {
     cdData buffer = initialize_cdData(1);
-    read_CD_Data(buffer_path(settings), buffer, 0);
+    read_spectrum_file(buffer_path(settings), buffer, 0);
     return buffer;
 }
 
@@ -31,7 +62,7 @@ cdData read_samples(const runSettings &settings, const cdData &buffer)
     // The record keeps the count of the file read last only.
     std::vector<int> point_counts;
     for (int i = 0; i < kSampleCount; ++i) {
-        read_CD_Data(sample_path(settings, kFirstSampleRun + i), samples, i);
+        read_spectrum_file(sample_path(settings, kFirstSampleRun + i), samples, i);
         point_counts.push_back(samples.n_points);
     }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -43,8 +45,8 @@ int approach_code(const std::string &name)
 }
 
 // The setters in the order that matters: the deflation approach switches fine tuning on, so it
-// must come after set_fine_tune.
-void configure(itpp::Fast_ICA &ica, const runSettings &settings)
+// must come after set_fine_tune. A count of -1 leaves the count to the library.
+void configure(itpp::Fast_ICA &ica, const runSettings &settings, int n_components, bool pca_only)
 {
     ica.set_a1(settings.a1);
     ica.set_a2(settings.a2);
@@ -54,23 +56,31 @@ void configure(itpp::Fast_ICA &ica, const runSettings &settings)
     ica.set_non_linearity(contrast_code(settings.contrast_function));
     ica.set_approach(approach_code(settings.ica_approach));
     ica.set_stabilization(settings.stabilization);
-    if (settings.n_components != -1)
-        ica.set_nrof_independent_components(settings.n_components);
-    ica.set_pca_only(settings.pca_only);
+    if (n_components != -1)
+        ica.set_nrof_independent_components(n_components);
+    ica.set_pca_only(pca_only);
 }
 
 // The library hands back its eigenvectors in ascending order of eigenvalue, each scaled by the
-// square root of its eigenvalue, padded with zero columns when it chose the count itself. Keeps
-// the `count` columns of largest norm, largest first, so that column 0 is the principal one.
-itpp::mat principal_first(const itpp::mat &eigenvectors, int count)
+// square root of its eigenvalue, padded with zero columns when it chose the count itself: the
+// squared norm of a column is its eigenvalue.
+std::vector<double> eigenvalues_of(const itpp::mat &eigenvectors)
 {
-    std::vector<double> norms(static_cast<std::size_t>(eigenvectors.cols()));
+    std::vector<double> eigenvalues(static_cast<std::size_t>(eigenvectors.cols()));
     for (int c = 0; c < eigenvectors.cols(); ++c) {
         double sum = 0.0;
         for (int r = 0; r < eigenvectors.rows(); ++r)
             sum += eigenvectors(r, c) * eigenvectors(r, c);
-        norms[static_cast<std::size_t>(c)] = std::sqrt(sum);
+        eigenvalues[static_cast<std::size_t>(c)] = sum;
     }
+    return eigenvalues;
+}
+
+// Keeps the `count` columns of largest eigenvalue, largest first, so that column 0 is the
+// principal one.
+itpp::mat principal_first(const itpp::mat &eigenvectors, int count)
+{
+    const std::vector<double> norms = eigenvalues_of(eigenvectors);
     std::vector<int> order(norms.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&norms](int a, int b) {
@@ -99,12 +109,43 @@ int produced_count(itpp::Fast_ICA &ica, const runSettings &settings)
     return produced;
 }
 
+// Left to itself, the library keeps every covariance eigenvalue above an absolute 1e-9: on
+// spectra in the thousands that takes in eigenvalues that are round-off, and up to one component
+// per temperature step. Its count is kept only up to what the data can hold: no more than the
+// kept steps, nor the kept wavelengths less one (the rank of the centred matrix), and no
+// eigenvalue below the largest times the matrix dimension times the machine epsilon. Returns -1
+// when the library's own count stands, and otherwise the count to ask for.
+int settled_count(const itpp::mat &data_matrix, const runSettings &settings)
+{
+    if (settings.n_components != -1)
+        return settings.n_components;
+
+    // A PCA alone draws no random number, so the separation below starts as it would without it.
+    itpp::Fast_ICA pca(data_matrix);
+    configure(pca, settings, -1, true);
+    if (!pca.separate())
+        return -1;  // nothing above the library's threshold: the separation itself fails
+    const int library_count = pca.get_nrof_independent_components();
+
+    std::vector<double> eigenvalues = eigenvalues_of(pca.get_principal_eigenvectors());
+    std::sort(eigenvalues.begin(), eigenvalues.end(), std::greater<double>());
+    const double round_off = eigenvalues.front() * data_matrix.rows() *
+                             std::numeric_limits<double>::epsilon();
+    const int above_round_off = static_cast<int>(
+        std::count_if(eigenvalues.begin(), eigenvalues.end(),
+                      [round_off](double eigenvalue) { return eigenvalue >= round_off; }));
+
+    const int most = std::min({data_matrix.rows(), data_matrix.cols() - 1, above_round_off});
+    return library_count > most ? std::max(most, 1) : -1;
+}
+
 }  // namespace
 
 Decomposition decompose(const itpp::mat &data_matrix, const runSettings &settings)
 {
+    const int n_components = settled_count(data_matrix, settings);
     itpp::Fast_ICA ica(data_matrix);
-    configure(ica, settings);
+    configure(ica, settings, n_components, settings.pca_only);
     if (!ica.separate())
         fail_run("ICA Failed!\n");
 

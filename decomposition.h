@@ -15,7 +15,10 @@ struct Decomposition {
 };
 
 // Runs IT++'s FastICA, or its PCA alone, on the data matrix with the run's settings and prints
-// "ICA Complete!" or "PCA Complete!". An unknown contrast function or approach name, a failed
+// "ICA Complete!" or "PCA Complete!". With -l -1 the library's own count is kept, but never
+// more than the kept steps, the kept wavelengths less one, or the eigenvalues above round-off
+// (the largest times the row count times the machine epsilon); every result then comes from
+// one separation with that count. An unknown contrast function or approach name, a failed
 // separation, or fewer components than asked for end the process with status 1 and a message
 // on standard error.
 Decomposition decompose(const itpp::mat &data_matrix, const runSettings &settings);

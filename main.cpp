@@ -1,8 +1,13 @@
 // The entry point: the option phase turns the command line into the run's settings, echoing
 // most of them on standard output, then the analysis run takes over.
 #include "analysis_run.h"
+#include "failure.h"
 #include "settings.h"
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,9 +51,54 @@ void usage(const char *invocation_name)
                  "  -q \t plot the basis spectra with gnuplot, 0 for off (default: off)\n");
 }
 
-bool flag_value(const char *argument)
+// An option value that is not what the option takes stops the run before any file is touched:
+// read as far as it goes, it would run with a number that was never typed.
+[[noreturn]] void bad_value(int option, const char *argument, const char *accepted)
 {
-    return std::atoi(argument) != 0;
+    fail_run("ERROR in command line!!!\nThe value of -%c (%s) is not an option.\nInput must be %s.\n",
+             option, argument, accepted);
+}
+
+// A whole number in the range of int: an optional sign, then digits, nothing after them.
+int whole_number(int option, const char *argument)
+{
+    const bool signed_text = argument[0] == '+' || argument[0] == '-';
+    const bool digit_first = std::isdigit(static_cast<unsigned char>(argument[signed_text]));
+    // from_chars takes a '-' but no '+'.
+    const char *begin = argument + (argument[0] == '+');
+    const char *end = argument + std::strlen(argument);
+    int value = 0;
+    const std::from_chars_result read = std::from_chars(begin, end, value);
+    if (!digit_first || read.ec != std::errc() || read.ptr != end)
+        bad_value(option, argument, "a whole number from -2147483648 to 2147483647");
+    return value;
+}
+
+// A finite number, as strtod reads it, with nothing after it.
+double real_number(int option, const char *argument)
+{
+    char *end = nullptr;
+    errno = 0;
+    const double value = std::strtod(argument, &end);
+    if (end == argument || *end != '\0' || errno == ERANGE || !std::isfinite(value))
+        bad_value(option, argument, "a finite number within the range of double");
+    return value;
+}
+
+bool flag_value(int option, const char *argument)
+{
+    return whole_number(option, argument) != 0;
+}
+
+// Whether everything written on standard output reached it; a full disk or a closed pipe is
+// reported on standard error, since a run whose settings echo is lost did not complete.
+bool check_standard_output()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    std::fprintf(stderr, "ERROR in standard output!!!\nThe settings and messages of the run "
+                         "could not be written on standard output.\n");
+    return false;
 }
 
 // Reads the options in command-line order; each echoed setting is printed as it is read, so an
@@ -63,11 +113,11 @@ runSettings read_settings(int argc, char **argv)
     while ((option = getopt(argc, argv, "ha:b:c:d:e:f:g:i:j:k:l:m:n:o:p:q:t:u:")) != -1) {
         switch (option) {
         case 'a':
-            settings.a1 = std::strtod(optarg, nullptr);
+            settings.a1 = real_number(option, optarg);
             std::printf("a1:\t\t\t%f\n", settings.a1);
             break;
         case 'b':
-            settings.a2 = std::strtod(optarg, nullptr);
+            settings.a2 = real_number(option, optarg);
             std::printf("a2:\t\t\t%f\n", settings.a2);
             break;
         case 'c':
@@ -75,15 +125,15 @@ runSettings read_settings(int argc, char **argv)
             std::printf("Cell Number:\t\t%s\n", settings.cell_number.c_str());
             break;
         case 'd':
-            settings.mu = std::strtod(optarg, nullptr);
+            settings.mu = real_number(option, optarg);
             std::printf("mu:\t\t\t%f\n", settings.mu);
             break;
         case 'e':
-            settings.epsilon = std::strtod(optarg, nullptr);
+            settings.epsilon = real_number(option, optarg);
             std::printf("epsilon:\t\t%e\n", settings.epsilon);
             break;
         case 'f':
-            settings.fine_tune = flag_value(optarg);
+            settings.fine_tune = flag_value(option, optarg);
             std::printf("Fine Tuning:\t\t%s\n", settings.fine_tune ? "ON" : "OFF");
             break;
         case 'g':
@@ -98,37 +148,37 @@ runSettings read_settings(int argc, char **argv)
             std::printf("ICA Approach:\t\t%s\n", settings.ica_approach.c_str());
             break;
         case 'k':
-            settings.stabilization = flag_value(optarg);
+            settings.stabilization = flag_value(option, optarg);
             std::printf("Stabilization Mode:\t%s\n", settings.stabilization ? "ON" : "OFF");
             break;
         case 'l':
-            settings.n_components = std::atoi(optarg);
+            settings.n_components = whole_number(option, optarg);
             break;
         case 'm':
-            settings.wavelength_min = std::atoi(optarg);
+            settings.wavelength_min = whole_number(option, optarg);
             break;
         case 'n':
-            settings.wavelength_max = std::atoi(optarg);
+            settings.wavelength_max = whole_number(option, optarg);
             break;
         case 'o':
             settings.output_prefix = optarg;
             break;
         case 'p':
-            settings.pca_only = flag_value(optarg);
+            settings.pca_only = flag_value(option, optarg);
             std::printf("PCA Only:\t\t%s\n", settings.pca_only ? "TRUE" : "FALSE");
             break;
         case 'q':
-            settings.plot_results = flag_value(optarg);
+            settings.plot_results = flag_value(option, optarg);
             break;
         case 't':
-            settings.first_temperature = std::atoi(optarg);
+            settings.first_temperature = whole_number(option, optarg);
             break;
         case 'u':
-            settings.last_temperature = std::atoi(optarg);
+            settings.last_temperature = whole_number(option, optarg);
             break;
         default:  // -h, or getopt has already named the unknown option or missing argument
-            std::fflush(stdout);
             usage(argv[0]);
+            check_standard_output();
             std::exit(1);
         }
     }
@@ -141,6 +191,10 @@ runSettings read_settings(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Every line of standard output leaves at its line end, so that in a log of both streams
+    // each message on standard error (getopt's, the run's, gnuplot's) follows what came before.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     const runSettings settings = read_settings(argc, argv);
-    return run_analysis(settings);
+    const int status = run_analysis(settings);
+    return check_standard_output() ? status : 1;
 }

@@ -9,14 +9,13 @@ namespace {
 
 constexpr int kFirstStep = 4;
 constexpr int kLastStep = 63;
-constexpr int kTopWavelength = 260;
 
 [[noreturn]] void window_error(const char *what, const char *problem, const char *accepted)
 {
     fail_run("ERROR in %s!!!\n%s\n%s\n", what, problem, accepted);
 }
 
-// Wide arithmetic: the settings come from atoi and may lie anywhere in the int range.
+// Wide arithmetic: the settings may lie anywhere in the int range.
 long long wavelength_count(const runSettings &settings)
 {
     return (static_cast<long long>(settings.wavelength_max) - settings.wavelength_min) / 2 + 1;

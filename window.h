@@ -3,6 +3,10 @@
 
 #include "settings.h"
 
+// Point p of every spectrum lies at kTopWavelength - kWavelengthStep * p nm.
+constexpr int kTopWavelength = 260;
+constexpr int kWavelengthStep = 2;
+
 // The part of the sample spectra that a run keeps. Every spectrum starts at 260 nm and steps
 // down by 2 nm, so point p lies at 260 - 2p nm; temperature step s is sample spectrum s - 4.
 struct WindowNumbers {

@@ -87,6 +87,8 @@ TEST_F(CellTest, TemperatureAndWavelengthListsFollowTheWindow)
         {"-m 191 keeps 192 last", {"-m", "191"}, 260, 35, 0, 0, 60},
         {"-t 10 -u 10 keeps run 255 alone", {"-t", "10", "-u", "10"}, 260, 36, 0, 6, 1},
         {"-t 5 starts at run 250", {"-t", "5"}, 260, 36, 0, 1, 59},
+        {"points 3 to 15 of runs 265 to 275",
+         {"-n", "254", "-m", "230", "-t", "20", "-u", "30"}, 254, 13, 3, 16, 11},
     };
     for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -639,11 +641,120 @@ TEST_F(CellTest, MissingGnuplotLeavesTheRunComplete)
     EXPECT_EQ(result.out.substr(result.out.size() - 14), "ICA Complete!\n");
 }
 
+// Left to the library, the count never goes beyond what the data hold: one component per kept
+// step at most, the kept wavelengths less one, and no eigenvalue that is round-off. The result
+// is the same, byte for byte, as that of a run that asked for the count it settled on.
+TEST_F(CellTest, LibraryChosenCountStaysWithinWhatTheDataHold)
+{
+    TempDir noiseless_data;
+    write_cell(noiseless_data.path() + "/", "0", melt_model(0.0));
+    const struct {
+        const char *name;
+        std::string data;
+        std::vector<std::string> args;
+        std::size_t most;  // components that the data can hold
+    } cases[] = {
+        {"PCA only, noisy spectra in the thousands", data_prefix(), {"-p", "1"}, 35},
+        {"ICA, noisy spectra in the thousands", data_prefix(), {}, 35},
+        {"six wavelengths", data_prefix(), {"-p", "1", "-n", "260", "-m", "250"}, 5},
+        {"four steps", data_prefix(), {"-p", "1", "-t", "30", "-u", "33"}, 4},
+        {"a noiseless two-state melt", noiseless_data.path() + "/", {"-p", "1"}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-i", c.data, "-c", "0", "-g", "POW3", "-j", "SYMM"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        TempDir chosen, asked;
+        std::vector<std::string> chosen_args = args;
+        chosen_args.insert(chosen_args.end(), {"-o", chosen.path() + "/", "-l", "-1"});
+        ToolResult result = run_tool(chosen_args);
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        const ResultFile eigenvectors = parse_result_file(chosen.file("EigenVectors_(E).txt"));
+        ASSERT_FALSE(eigenvectors.rows.empty());
+        const std::size_t count = eigenvectors.rows[0].size();
+        EXPECT_GE(count, 1u);
+        EXPECT_LE(count, c.most);
+        if (c.most == 2) {
+            EXPECT_EQ(count, 2u) << "two states give two components";
+        }
+
+        std::vector<std::string> asked_args = args;
+        asked_args.insert(asked_args.end(),
+                          {"-o", asked.path() + "/", "-l", std::to_string(count)});
+        result = run_tool(asked_args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (const char *name : kResultFiles)
+            EXPECT_EQ(read_file(chosen.file(name)), read_file(asked.file(name))) << name;
+    }
+}
+
+// Replaces header line `line_number` (counted from 1) of a spectrum file.
+void replace_header_line(const std::string &path, int line_number, const std::string &line)
+{
+    std::istringstream lines(read_file(path));
+    std::string text, current;
+    for (int n = 1; std::getline(lines, current); ++n)
+        text += (n == line_number ? line : current) + "\n";
+    write_file(path, text);
+}
+
+// The run labels point p with 260 - 2p nm; a file scanned otherwise is refused, not mislabelled.
+TEST_F(CellTest, SpectraMustStartAt260NmInStepsOf2Nm)
+{
+    const std::string sample = data_prefix() + sample_file_name("0", 280);
+    const std::string buffer = data_prefix() + buffer_file_name("0");
+    const std::string needs = "; the run needs a start of 260 nm, steps of 2 nm and an end below "
+                              "the start.\n";
+    const struct {
+        const char *name;
+        std::string file;
+        std::string start, end, step;  // header lines 9 to 11, each with its " nm"
+        std::string err;               // empty: the run completes
+    } cases[] = {
+        {"a scan from 250 nm", sample, "250.000000", "180.000000", "-2.000000",
+         "ERROR!!!\n The header gives a scan from 250 nm to 180 nm in steps of -2 nm" + needs +
+             sample + "\n"},
+        {"1 nm steps", sample, "260.000000", "225.000000", "-1.000000",
+         "ERROR!!!\n The header gives a scan from 260 nm to 225 nm in steps of -1 nm" + needs +
+             sample + "\n"},
+        {"upwards from 190 nm", sample, "190.000000", "260.000000", "2.000000",
+         "ERROR!!!\n The header gives a scan from 190 nm to 260 nm in steps of 2 nm" + needs +
+             sample + "\n"},
+        {"upwards from 260 nm", sample, "260.000000", "330.000000", "2.000000",
+         "ERROR!!!\n The header gives a scan from 260 nm to 330 nm in steps of 2 nm" + needs +
+             sample + "\n"},
+        {"a buffer scanned from 250 nm", buffer, "250.000000", "180.000000", "-2.000000",
+         "ERROR!!!\n The header gives a scan from 250 nm to 180 nm in steps of -2 nm" + needs +
+             buffer + "\n"},
+        {"a positive step down from 260 nm", sample, "260.000000", "190.000000", "2.000000", ""},
+        {"a start a hair off 260 nm", sample, "260.0000004", "190.000000", "-2.000000", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_cell(data_prefix(), "0", model_);
+        std::filesystem::remove_all(out_folder());
+        std::filesystem::create_directories(out_folder());
+        replace_header_line(c.file, 9, "XSTART            " + c.start + " nm");
+        replace_header_line(c.file, 10, "XEND              " + c.end + " nm");
+        replace_header_line(c.file, 11, "XSTEP             " + c.step + " nm");
+        const ToolResult result = run({"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "2"});
+        EXPECT_EQ(result.err, c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result_files_in(out_folder()).size(), 4u);
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(result_files_in(out_folder()).empty());
+        }
+    }
+}
+
 // The real gnuplot, drawing in text, accepts the whole command stream of a run's figure.
 TEST_F(CellTest, RealGnuplotDrawsTheFigure)
 {
     if (!file_exists("/usr/bin/gnuplot"))
-        GTEST_FAIL() << "gnuplot is not installed: scripts/setup.sh installs gnuplot-nox";
+        GTEST_FAIL() << "gnuplot is not installed: scripts/setup.sh installs it";
     ToolRun tool;
     tool.args = {"-i", data_prefix(), "-c", "2",    "-o", out_folder() + "/",
                  "-p", "1",           "-g", "POW3", "-j", "SYMM",

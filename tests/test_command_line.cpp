@@ -73,10 +73,12 @@ TEST(CommandLine, EchoHelpAndStatus)
              kHyphens,
          false,
          ""},
-        {"flags on and off, text without digits is off",
-         {"-f", "2", "-k", "1", "-p", "0", "-f", "x", "-k", "0", "-p", "7"},
+        {"flags on and off, a negative value is on",
+         {"-f", "2", "-k", "1", "-p", "0", "-f", "0", "-k", "0", "-p", "7", "-f", "-1", "-k",
+          "+3"},
          "Input:\nFine Tuning:\t\tON\nStabilization Mode:\tON\nPCA Only:\t\tFALSE\n"
-         "Fine Tuning:\t\tOFF\nStabilization Mode:\tOFF\nPCA Only:\t\tTRUE\n" +
+         "Fine Tuning:\t\tOFF\nStabilization Mode:\tOFF\nPCA Only:\t\tTRUE\n"
+         "Fine Tuning:\t\tON\nStabilization Mode:\tON\n" +
              kHyphens,
          false,
          ""},
@@ -88,7 +90,7 @@ TEST(CommandLine, EchoHelpAndStatus)
          false,
          ""},
         {"silent options, -l takes -1 as its argument",
-         {"-i", "in/", "-o", "out/", "-l", "-1", "-m", "abc", "-n", "250", "-q", "1", "-t", "5",
+         {"-i", "in/", "-o", "out/", "-l", "-1", "-m", "200", "-n", "250", "-q", "1", "-t", "+5",
           "-u", "6"},
          "Input:\n" + kHyphens,
          false,
@@ -130,6 +132,116 @@ TEST(CommandLine, EchoHelpAndStatus)
             EXPECT_EQ(before_help.back(), '\n');
         }
     }
+}
+
+// A number option takes the number typed or stops the run: read as far as it goes, each of these
+// would run with another number and end with status 0.
+TEST(CommandLine, ValuesThatAreNotNumbersStopTheOptionPhase)
+{
+    const std::string whole = "Input must be a whole number from -2147483648 to 2147483647.\n";
+    const std::string real = "Input must be a finite number within the range of double.\n";
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"a step beyond int", {"-t", "4294967300"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -t (4294967300) is not an option.\n" + whole},
+        {"a count beyond int", {"-l", "4294967298"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -l (4294967298) is not an option.\n" + whole},
+        {"a word as a flag, after an echoed option",
+         {"-c", "1", "-p", "yes"},
+         "Input:\nCell Number:\t\t1\n",
+         "ERROR in command line!!!\nThe value of -p (yes) is not an option.\n" + whole},
+        {"a unit after the digits", {"-m", "200nm"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -m (200nm) is not an option.\n" + whole},
+        {"a real number for a whole one", {"-n", "2.5e2"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -n (2.5e2) is not an option.\n" + whole},
+        {"two signs", {"-u", "+-6"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -u (+-6) is not an option.\n" + whole},
+        {"an empty flag", {"-q", ""}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -q () is not an option.\n" + whole},
+        {"a decimal comma", {"-a", "1,5"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -a (1,5) is not an option.\n" + real},
+        {"a real beyond double", {"-b", "1e999"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -b (1e999) is not an option.\n" + real},
+        {"not a number", {"-d", "nan"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -d (nan) is not an option.\n" + real},
+        {"a tolerance below the range of double", {"-e", "1e-400"}, "Input:\n",
+         "ERROR in command line!!!\nThe value of -e (1e-400) is not an option.\n" + real},
+    };
+    TempDir empty_folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult result = run_tool(c.args, empty_folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// The tool started through the shell, so that its standard output can be sent elsewhere.
+ToolResult run_redirected(const std::string &redirection, const std::vector<std::string> &args,
+                          const std::string &workdir)
+{
+    ToolRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c", "exec \"$0\" \"$@\" " + redirection, CD_TOOL_PATH};
+    run.args.insert(run.args.end(), args.begin(), args.end());
+    run.workdir = workdir;
+    return run_tool(run);
+}
+
+std::vector<std::string> example_run(const std::string &output_folder)
+{
+    return {"-i", std::string(CD_SOURCE_DIR) + "/examples/data/", "-c", "0", "-o",
+            output_folder + "/", "-g", "POW3", "-j", "SYMM", "-l", "2"};
+}
+
+// In one log of both streams, everything the run printed comes before the error that ended it.
+TEST(CommandLine, CombinedLogKeepsTheOrderOfTheRun)
+{
+    TempDir folder;
+    std::vector<std::string> late_failure = example_run(folder.file("missing"));
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"getopt's own diagnostic", {"-c", "0", "-x"}},
+        {"the help text", {"-a", "2", "-h"}},
+        {"a value that is not a number", {"-c", "0", "-t", "x"}},
+        {"a window check", {"-c", "0", "-t", "3"}},
+        {"an input file that is missing", {"-c", "0", "-g", "POW3"}},
+        {"a result file that cannot be written", late_failure},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult apart = run_tool(c.args, folder.path());
+        ASSERT_EQ(apart.status, 1);
+        ASSERT_NE(apart.out, "");
+        ASSERT_NE(apart.err, "");
+        const ToolResult together = run_redirected("> log 2>&1", c.args, folder.path());
+        EXPECT_EQ(together.status, 1);
+        EXPECT_EQ(read_file(folder.file("log")), apart.out + apart.err);
+    }
+}
+
+// A settings echo that never reached standard output is a failed run, not a complete one.
+TEST(CommandLine, StandardOutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::string message = "ERROR in standard output!!!\nThe settings and messages of the "
+                                "run could not be written on standard output.\n";
+    TempDir folder;
+    const ToolResult complete = run_redirected("> /dev/full", example_run(folder.path()), "");
+    EXPECT_EQ(complete.status, 1);
+    EXPECT_EQ(complete.err, message);
+    EXPECT_TRUE(file_exists(folder.file("Independent_Components.txt")));
+
+    const ToolResult help = run_redirected("> /dev/full", {"-h"}, "");
+    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.err.substr(help.err.size() - message.size()), message);
+    EXPECT_EQ(help.err.rfind("Description: ", 0), 0u);
 }
 
 TEST(CommandLine, ProgramNameInTheHelpText)
