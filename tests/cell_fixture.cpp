@@ -96,7 +96,9 @@ double melt_folded_fraction(int spectrum)
 
 double melt_temperature(int spectrum, int point)
 {
-    return 15.0 + 0.75 * spectrum + 0.01 * ((point * 7) % 5 - 2);
+    // The cell warms a little during a scan, with a small jitter on top: no two sets of points
+    // of a spectrum share their mean temperature.
+    return 15.0 + 0.75 * spectrum + 0.004 * point + 0.01 * ((point * 7) % 5 - 2);
 }
 
 CellModel melt_model(double noise)

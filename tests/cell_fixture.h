@@ -31,7 +31,8 @@ std::string sample_file_name(const std::string &cell, int run_number);
 void write_cell(const std::string &prefix, const std::string &cell, const CellModel &model);
 
 // A two-state melt with noise: the folded fraction of spectrum s, the sample temperature of
-// spectrum s at point p, and the signal that the model gives there before the buffer is added.
+// spectrum s at point p (it rises along the scan, so that its mean depends on the points kept),
+// and the signal that the model gives there before the buffer is added.
 double melt_folded_fraction(int spectrum);
 double melt_temperature(int spectrum, int point);
 CellModel melt_model(double noise);

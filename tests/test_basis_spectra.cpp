@@ -2,6 +2,7 @@
 // it takes, refuses or cuts to six, the sample labels, and one figure drawn by the real gnuplot.
 #include "Plot/basis_spectra.h"
 
+#include "cell_fixture.h"
 #include "gnuplot_stand_in.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,41 @@ TEST(BasisSpectra, SampleLabelsMatchTheWholeCellText)
         SCOPED_TRACE("cell \"" + c.first + "\"");
         EXPECT_EQ(get_sample_name(c.first), c.second);
     }
+}
+
+// A run started with descriptor 0 closed, where the pipe to gnuplot takes descriptor 0: the
+// stand-in gnuplot still receives the whole figure, the same as with standard input open.
+TEST(BasisSpectra, RunWithStandardInputClosedFeedsTheWholeFigure)
+{
+    TempDir temp;
+    write_cell(temp.path() + "/data/", "0", melt_model(0.01));
+    ToolRun run;
+    run.args = {"-i", temp.path() + "/data/", "-c", "0", "-o", temp.path() + "/", "-p", "1",
+                "-g", "POW3", "-j", "SYMM", "-l", "2", "-q", "1"};
+    run.workdir = temp.path();
+
+    std::string figure[2];  // standard input on /dev/null, then closed
+    for (int closed = 0; closed < 2; ++closed) {
+        SCOPED_TRACE(closed ? "standard input closed" : "standard input on /dev/null");
+        GnuplotStandIn gnuplot;
+        run.stdin_closed = closed == 1;
+        const ToolResult result = run_tool(run);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        ASSERT_EQ(gnuplot.processes(), 1);
+        EXPECT_EQ(gnuplot.arguments(), "[-persist]\n");
+        figure[closed] = gnuplot.input(1);
+    }
+
+    const std::vector<std::string> lines = lines_of(figure[1]);
+    ASSERT_EQ(lines.size(), 81u) << figure[1];
+    EXPECT_EQ(lines[1], "set title '0.1 mg/mL Bovine Collagen Basis Spectra (190 - 260 nm)' ");
+    EXPECT_EQ(lines[6], plot_line(2));
+    EXPECT_EQ(lines[7].substr(0, 4), "260 ");
+    EXPECT_EQ(lines[42].substr(0, 4), "190 ");
+    EXPECT_EQ(lines[43], "e");
+    EXPECT_EQ(lines[80], "e");
+    EXPECT_EQ(figure[1], figure[0]);
 }
 
 // The real gnuplot on its text terminal: the figure appears on standard output and gnuplot finds

@@ -2,10 +2,13 @@
 
 #include "cd_data/cd_data.h"
 #include "cd_data/record_fields.h"
+#include "cell_fixture.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -83,6 +86,56 @@ TEST(CellInput, PathsJoinPrefixCellAndRun)
     settings.cell_number = "";
     EXPECT_EQ(buffer_path(settings), "buffers/buffers #245 Cell.dat");
     EXPECT_EQ(sample_path(settings, 250), "Cell /collagen samples 4 #250 Cell.dat");
+}
+
+// A buffer file that does not match the samples' point count, through the built tool: the count
+// is held against the buffer's, so a buffer unlike all the samples is refused as surely as one
+// sample unlike the rest, and nothing is written.
+TEST(CellInput, SamplesMustHaveTheBufferPointCount)
+{
+    const struct {
+        const char *name;
+        int buffer_points;
+        int first_sample_points;  // run 249; the other 59 samples have 36 points
+        int odd_run;              // the sample that the message names
+        int odd_points;
+    } cases[] = {
+        {"a longer buffer than every sample", 41, 36, 249, 36},
+        {"a shorter buffer than every sample", 30, 36, 249, 36},
+        {"buffer and first sample alike, the rest not", 41, 41, 250, 36},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const std::string prefix = temp.path() + "/data/";
+        const CellModel model = melt_model(0.01);
+        write_cell(prefix, "0", model);
+        auto spectrum_of = [](int n_points, const std::function<SpectrumPoint(int)> &point) {
+            std::vector<SpectrumPoint> points;
+            for (int p = 0; p < n_points; ++p)
+                points.push_back(point(p));
+            return points;
+        };
+        write_spectrum_file(prefix + buffer_file_name("0"),
+                            spectrum_of(c.buffer_points, model.buffer));
+        write_spectrum_file(prefix + sample_file_name("0", 249),
+                            spectrum_of(c.first_sample_points,
+                                        [&model](int p) { return model.sample(0, p); }));
+        std::filesystem::create_directories(temp.file("out"));
+
+        const ToolResult result = run_tool({"-i", prefix, "-c", "0", "-o", temp.file("out/"),
+                                            "-g", "POW3", "-j", "SYMM"},
+                                           temp.path());
+
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "ERROR in input spectra!!!\nThe spectra of a cell must all have the same point "
+                  "count: " + std::to_string(c.buffer_points) + " in\n" + prefix +
+                      buffer_file_name("0") + "\nbut " + std::to_string(c.odd_points) + " in\n" +
+                      prefix + sample_file_name("0", c.odd_run) + "\n");
+        EXPECT_EQ(result.out.find("Complete!"), std::string::npos) << result.out;
+        EXPECT_TRUE(std::filesystem::is_empty(temp.file("out")));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +135,25 @@ TEST(PlotProcess, WaitsForItsOwnChildOnly)
 
     EXPECT_EQ(gnuplot.log(), "start 1\nend 1\n");
     EXPECT_EQ(waitpid(other, nullptr, WNOHANG), other);
+}
+
+// With descriptor 0 closed, the pipe's read end is descriptor 0 itself: gnuplot must still get
+// it as its standard input.
+TEST(PlotProcess, FigureReachesGnuplotWithStandardInputClosed)
+{
+    GnuplotStandIn gnuplot;
+    const int saved_stdin = dup(0);
+    close(0);
+    plot<double>("T", {7, 8.5}, {}, {}, {}, {}, {});
+    const bool read_end_left_open = fcntl(0, F_GETFD) != -1;
+    if (saved_stdin >= 0) {
+        dup2(saved_stdin, 0);
+        close(saved_stdin);
+    }
+    EXPECT_EQ(gnuplot.processes(), 1);
+    EXPECT_EQ(gnuplot.input(1),
+              "set style data linespoints\nset title 'T'\nplot  \"-\"\n0 7\n1 8.5\ne\n");
+    EXPECT_FALSE(read_end_left_open) << "the pipe's read end is still open in the caller";
 }
 
 int broken_pipe_signals = 0;

@@ -27,9 +27,11 @@ std::string labelled(const std::string &label, const std::string &value)
 }
 
 // The 24 header lines of a scan from `start` to `end` in steps of `step`; each number line
-// ends in a unit of exactly as many characters as the reader cuts.
+// ends in a unit of exactly as many characters as the reader cuts (`range_unit` on lines 9 to
+// 11).
 std::string header_text(const std::string &start, const std::string &end,
-                        const std::string &step, const std::string &eol = "\n")
+                        const std::string &step, const std::string &eol = "\n",
+                        const std::string &range_unit = " nm")
 {
     const std::string lines[kHeaderLineCount] = {
         "CD spectrum text export",
@@ -40,9 +42,9 @@ std::string header_text(const std::string &start, const std::string &end,
         "Scan parameters",
         labelled("Bandwidth:", "1.000 nm"),
         labelled("Averaging time:", "3.000  secs"),
-        labelled("Start:", start + " nm"),
-        labelled("End:", end + " nm"),
-        labelled("Step:", step + " nm"),
+        labelled("Start:", start + range_unit),
+        labelled("End:", end + range_unit),
+        labelled("Step:", step + range_unit),
         labelled("Temperature:", "4.500  deg. C"),
         labelled("Pressure:", "1.250     atm"),
         labelled("Dynode limit:", "0.750   units"),
@@ -215,6 +217,12 @@ TEST(SpectrumParser, HeaderLinesGiveTheirValueFromTheNineteenthCharacter)
         {"an empty number line", 14, "", "Line 14 has 0 characters, at least 18 expected.", ""},
         {"a NUL shortens a number line", 9, "Start:\0"s + label + "260.000 nm",
          "Line 9 has 6 characters, at least 18 expected.", ""},
+        {"line 9 cuts three digits", 9, label + "260000", "", "", 260},
+        {"line 10 cuts three digits", 10, label + "190.0001", "", "", 190},
+        {"line 11 cuts three digits", 11, label + "2.0004", "", "", 2},
+        {"line 11 cuts the digits of a step", 11, label + "1000", "", "", 1},
+        {"line 10 of exactly 18 + 3 digits", 10, label + "190", "", "", 0},
+        {"line 11 of 20 characters: nothing cut", 11, label + "-2", "", "", -2},
     };
     for (const HeaderLineCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +295,46 @@ TEST(SpectrumParser, PointCountIsTheTruncatedQuotientPlusOne)
 }
 
 // ---- Whole files from a stream ---------------------------------------------------------------
+
+// Range lines 9 to 11 without a unit: the reader still drops their last three characters, digits
+// as they are, and the point count follows from what is left. Every file holds 36 data lines.
+TEST(SpectrumParser, RangeLinesLoseThreeCharactersEvenWhenTheyAreDigits)
+{
+    struct RangeCase {
+        const char *name;
+        std::string start, end, step;  // the whole value text of lines 9, 10 and 11
+        double range[3];               // start, end and step as read, when `fault` is empty
+        int n_points;
+        std::string fault;
+    };
+    const RangeCase cases[] = {
+        {"a start and an end of three extra zeros", "260000", "190000", "2.000",
+         {260, 190, 2}, 36, ""},
+        {"an end whose cut digits would make 35 points", "260.000", "190.0001", "2.000",
+         {260, 190, 2}, 36, ""},
+        {"a step whose cut digits would make 35 points", "260.000", "190.000", "2.0004",
+         {260, 190, 2}, 36, ""},
+        {"a step of 1000 read as 1", "260.000", "190.000", "1000", {}, 0,
+         "The file ends after line 60; its header gives 71 points, on lines 25 to 95."},
+        {"a step of 0.002 read as 0", "260.000", "190.000", "0.002", {}, 0,
+         "Line 11 gives a range step of 0 (or holds no number)."},
+        {"range lines too short to lose anything", "26", "19", "2", {26, 19, 2}, 4, ""},
+    };
+    for (const RangeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = header_text(c.start, c.end, c.step, "\n", "");
+        for (int p = 0; p < 36; ++p)
+            text += data_line(p) + "\n";
+        ParsedSpectrum spectrum;
+        const SpectrumFault fault = read_text(text, spectrum);
+        EXPECT_EQ(fault_text(fault), c.fault);
+        if (fault)
+            continue;
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(spectrum.header.number[2 + f], c.range[f]) << "line " << 9 + f;
+        EXPECT_EQ(spectrum.n_points, c.n_points);
+    }
+}
 
 void expect_spectrum_of_file(const ParsedSpectrum &spectrum, int n_points,
                              const std::string &eol)
@@ -443,6 +491,22 @@ TEST_F(SpectrumReader, InstallsTheFileIntoItsSpectrumOnly)
     }
     EXPECT_EQ(record.text_field_1[0], "");
     EXPECT_EQ(record.range_start[2], 0.0);
+    delete_cdData(record);
+}
+
+TEST_F(SpectrumReader, RangeLinesWithoutUnitGiveTheCountOfTheirCutText)
+{
+    std::string text = header_text("260.000", "190.0001", "2.0004", "\n", "");
+    for (int p = 0; p < 36; ++p)
+        text += data_line(p) + "\n";
+    cdData record = initialize_cdData(1);
+    read_CD_Data(file_of("no unit.dat", text), record, 0);
+    EXPECT_EQ(record.n_points, 36);
+    EXPECT_EQ(record.range_start[0], 260.0);
+    EXPECT_EQ(record.range_end[0], 190.0);
+    EXPECT_EQ(record.range_step[0], 2.0);
+    ASSERT_NE(record.column_9[0], nullptr);
+    EXPECT_EQ(record.column_9[0][35], point_value(8, 35));
     delete_cdData(record);
 }
 

@@ -26,6 +26,26 @@ std::string capture_path(const char *stream)
     return name;
 }
 
+// In the child before exec: descriptors 1 and 2 on the capture files, descriptor 0 on /dev/null
+// or closed, and every other descriptor closed, so that the program's first open or pipe gets
+// the lowest free number as it would when started from a shell.
+bool redirect_standard_streams(bool stdin_closed, const std::string &out_path,
+                               const std::string &err_path)
+{
+    const int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
+    const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+        return false;
+    if (stdin_closed) {
+        close(0);
+    } else {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0)
+            return false;
+    }
+    return close_range(3, ~0U, 0) == 0;
+}
+
 }  // namespace
 
 ToolResult run_tool(const ToolRun &run)
@@ -61,11 +81,7 @@ ToolResult run_tool(const ToolRun &run)
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
-        int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0)
+        if (!redirect_standard_streams(run.stdin_closed, out_path, err_path))
             _exit(126);
         if (!run.workdir.empty() && chdir(run.workdir.c_str()) != 0)
             _exit(126);

@@ -17,9 +17,12 @@ struct ToolRun {
     std::string workdir;                     // working folder; empty means the current one
     std::vector<std::string> extra_env;      // "NAME=value" entries set in the environment
     std::string program = CD_TOOL_PATH;      // the program to start
+    bool stdin_closed = false;               // descriptor 0 not open at all, not even /dev/null
 };
 
-// Starts the program with standard input closed to /dev/null and waits for it to end.
+// Starts the program with standard input on /dev/null (or, with stdin_closed, with descriptor 0
+// closed) and waits for it to end. Descriptors 1 and 2 go to capture files; no other descriptor
+// of the test process is left open in the program.
 ToolResult run_tool(const ToolRun &run);
 
 // Shorthand: the built tool with these arguments in the given folder.
