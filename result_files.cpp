@@ -3,8 +3,15 @@
 #include "failure.h"
 #include "number_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -27,11 +34,13 @@ const WriterText mixing_matrix_text = {"write_mixing_matrix", "mixing matrix",
 const WriterText unmixing_matrix_text = {"write_unmixing_matrix", "separating matrix",
                                          "Separating Matrix (W) ["};
 
-// One result file while its writer runs.
+// One result file while its writer runs. `temporary` names the file that the text goes to
+// until the close puts it at `path`; it is empty when the text goes to `path` itself.
 struct ResultFile {
     std::FILE *stream;
     const WriterText &writer;
     const std::string &path;
+    std::string temporary;
 };
 
 // `failure` is "opened" or "written".
@@ -41,36 +50,124 @@ struct ResultFile {
              writer.file_kind, failure, path.c_str());
 }
 
+// Ends a writer whose write or close failed: the temporary file goes, so that the file at the
+// path stays as it was before the writer ran.
+[[noreturn]] void fail_written(const ResultFile &file)
+{
+    if (!file.temporary.empty())
+        unlink(file.temporary.c_str());
+    fail(file.writer, "written", file.path);
+}
+
 // `printed` is what one fprintf on the file returned; a negative count means the write failed
 // (a full disk shows here once the stream's buffer is flushed, or only at the close).
 void check_write(const ResultFile &file, int printed)
 {
     if (printed < 0) {
         std::fclose(file.stream);
-        fail(file.writer, "written", file.path);
+        fail_written(file);
     }
 }
 
-// Creates or truncates the file and writes the header line "<title><size_text>]".
+// Whether the result may go to a temporary file that then replaces `path`: when nothing is at
+// the path, or a regular file of this process's owner, with no other hard link, that the
+// process may write. `mode` then gets the existing file's permission bits, which the new file
+// keeps. Anything else at the path is written in place, as by fopen "w": a symbolic link keeps
+// pointing to its file, a device stays a device, a file that may not be written is refused.
+bool replaceable(const std::string &path, std::optional<mode_t> &mode)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != geteuid())
+        return false;
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    mode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    return true;
+}
+
+// Creates a new file next to `path` and opens it for writing, or returns null. Created with
+// mode 0666, it gets what the umask (and a default ACL of the folder) leaves, as a file that
+// fopen creates does; `mode`, when set, replaces that.
+std::FILE *open_temporary(const std::string &path, const std::optional<mode_t> &mode,
+                          std::string &temporary)
+{
+    constexpr int kAttempts = 100;
+    static unsigned serial = 0;
+    const std::string stem = path + ".tmp-" + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = stem + std::to_string(serial++);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        std::FILE *stream = nullptr;
+        if (!mode || fchmod(fd, *mode) == 0)
+            stream = fdopen(fd, "w");
+        if (stream != nullptr)
+            return stream;
+        close(fd);
+        unlink(temporary.c_str());
+        break;
+    }
+    temporary.clear();
+    return nullptr;
+}
+
+// Opens the file that the writer's text goes to and writes the header line
+// "<title><size_text>]". The text goes to a temporary file in the same folder when the path
+// allows it, so that a write that fails leaves the earlier file whole; where no temporary file
+// can be made (a folder that may not be written, a name too long) the path is opened in place.
 ResultFile open_result(const WriterText &writer, const std::string &path,
                        const std::string &size_text)
 {
     // A write beyond the file size limit would otherwise end the process by SIGXFSZ before the
     // writer could report it; ignored, the write fails with EFBIG and is reported as any other.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::FILE *stream = std::fopen(path.c_str(), "w");
-    if (stream == nullptr)
+    ResultFile file = {nullptr, writer, path, std::string()};
+    std::optional<mode_t> mode;
+    if (replaceable(path, mode))
+        file.stream = open_temporary(path, mode, file.temporary);
+    if (file.stream == nullptr)
+        file.stream = std::fopen(path.c_str(), "w");
+    if (file.stream == nullptr)
         fail(writer, "opened", path);
-    ResultFile file = {stream, writer, path};
-    check_write(file, std::fprintf(stream, "%s%s]\n", writer.title, size_text.c_str()));
+    check_write(file, std::fprintf(file.stream, "%s%s]\n", writer.title, size_text.c_str()));
     return file;
 }
 
-// The close flushes what is still buffered, so a full disk may first show here.
+// Gives the finished temporary file the path's name. An earlier file there is exchanged with
+// it in one step and then removed under the temporary name, so that the path names a whole
+// file at every moment; a rename that replaces a file would do the same, but ext4 then first
+// writes the new file's blocks out, which costs a third of a millisecond a file. A new path, or
+// a file system without the exchange, takes a plain rename.
+bool put_in_place(const ResultFile &file)
+{
+    const char *temporary = file.temporary.c_str();
+    const char *path = file.path.c_str();
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_EXCHANGE) != 0)
+        return std::rename(temporary, path) == 0;
+    if (unlink(temporary) == 0)
+        return true;
+    // What came back is nothing the writer may remove (a folder that took the path's place
+    // since the writer looked): it goes back to the path.
+    renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_EXCHANGE);
+    return false;
+}
+
+// The close flushes what is still buffered, so a full disk may first show here. Only a file
+// written whole takes the path's name.
 void close_result(const ResultFile &file)
 {
     if (std::fclose(file.stream) != 0)
-        fail(file.writer, "written", file.path);
+        fail_written(file);
+    if (!file.temporary.empty() && !put_in_place(file))
+        fail_written(file);
 }
 
 void write_list(const WriterText &writer, const double *values, int count,

@@ -5,16 +5,24 @@
 
 #include <string>
 
-// Writers of the result text files. Each creates or replaces the file at `path` (opened as
-// given, "w" mode), writes a header line "<title> [<size>]" and the values in "%.6f" form, one
-// blank between the values of a matrix row and a line feed after every line, and closes it.
+// Writers of the result text files. Each creates or replaces the file at `path` (taken as
+// given), writes a header line "<title> [<size>]" and the values in "%.6f" form, one blank
+// between the values of a matrix row and a line feed after every line, and closes it.
+// The file is written whole or not at all: the text goes to a temporary file next to `path`
+// ("<path>.tmp-<pid>-<n>"), which takes the place of `path` in one step once every write and
+// the close succeeded, and is removed on a failure, so that a file already at `path` then stays
+// as it was. A new file gets the mode that fopen "w" would give it (0666 less the umask); a
+// replaced file keeps its mode. What a replacement would not keep is written in place as by
+// fopen "w": a symbolic link (its target is written), a device or FIFO, a file with more than
+// one hard link or of another owner, and a file in a folder where no temporary file can be
+// made. A file that may not be written is refused as fopen "w" refuses it, and stays as it is.
 // IT++ keeps every matrix with no row or no column as 0 x 0: its file is the header alone,
 // ending in [0x0]. Were a matrix with rows and no column to arrive, each row would be an
 // empty line, so that the file keeps one line per row.
 // A file that cannot be opened ends the process with status 1 after "ERROR in <writer>!!!",
 // "Output <kind> file could not be opened.", a blank line, "Filepath:\t" and the path on
-// standard error; a write or a close that fails (a full disk) does the same with "could not be
-// written". Files written before stay as they are.
+// standard error; a write, a close or the replacement that fails (a full disk, a file size limit)
+// does the same with "could not be written". Files written before stay as they are.
 
 // "Temperatures_(C) [count]", then one value per line; `values` holds at least `count` values.
 // A count of 0 or below writes the header alone, with the count as passed.

@@ -8,12 +8,8 @@
 #include <fstream>
 #include <iostream>
 #include <system_error>
-#include <vector>
 
 namespace {
-
-// A large stream buffer: the reader spends its time on the numbers, not on read calls.
-constexpr std::size_t kStreamBufferSize = 1 << 20;
 
 // Gives spectrum `index` of `record` the parsed header values and the parsed columns as its
 // nine rows, and sets n_points. Rows the spectrum had before belong to the record and are
@@ -41,11 +37,9 @@ SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
     if (std::filesystem::is_directory(path, error))
         return not_opened;
 
-    std::vector<char> stream_buffer(kStreamBufferSize);
-    std::ifstream in;
-    in.rdbuf()->pubsetbuf(stream_buffer.data(),
-                          static_cast<std::streamsize>(stream_buffer.size()));
-    in.open(path);
+    // The stream's own buffer takes a spectrum file of a few kilobytes in one read; a larger
+    // one would cost its allocation and clearing on every file.
+    std::ifstream in(path);
     if (!in.is_open())
         return not_opened;
 

@@ -5,9 +5,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,94 @@ TEST(NumberText, PrecisionSixMatchesPrintf)
         SCOPED_TRACE(expected);
         EXPECT_EQ(cnvrtNumToStrng(value, 6), expected);
     }
+}
+
+std::string printf_text(double value, int precision)
+{
+    const int size = std::snprintf(nullptr, 0, "%.*f", precision, value);
+    std::vector<char> text(static_cast<std::size_t>(size) + 1);
+    std::snprintf(text.data(), text.size(), "%.*f", precision, value);
+    return text.data();
+}
+
+double from_bits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Compares every value at every precision with printf's "%.*f" and names the first few
+// mismatches; the number of values compared is returned so that a test can see it ran.
+std::size_t expect_all_as_printf(const std::vector<double> &values,
+                                 const std::vector<int> &precisions)
+{
+    int mismatches = 0;
+    std::size_t compared = 0;
+    for (double value : values) {
+        for (int precision : precisions) {
+            const std::string expected = printf_text(value, precision);
+            const std::string text = cnvrtNumToStrng(value, precision);
+            ++compared;
+            if (text != expected && ++mismatches <= 10)
+                ADD_FAILURE() << "value " << printf_text(value, 20) << " (bits "
+                              << std::hexfloat << value << std::defaultfloat
+                              << "), precision " << precision << ": got \"" << text
+                              << "\", printf gives \"" << expected << "\"";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    return compared;
+}
+
+// Doubles of every exponent and sign, drawn as random bit patterns (NaNs and infinities among
+// them), at the precisions that the system uses and beyond.
+TEST(NumberText, RandomDoublesMatchPrintf)
+{
+    std::mt19937_64 random(20240611);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(from_bits(random()));
+    // Values of the size that spectra and matrices hold.
+    std::uniform_real_distribution<double> moderate(-1000.0, 1000.0);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(moderate(random));
+    EXPECT_EQ(expect_all_as_printf(values, {0, 1, 2, 3, 6, 10, 17}), 280000u);
+}
+
+// An odd number over 2 to the power p + 1 ends in a 5 at decimal place p + 1: an exact tie at
+// precision p, which goes to the even digit. Also the values just beside each tie.
+TEST(NumberText, ExactTiesAndTheirNeighboursMatchPrintf)
+{
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> odd_half(0, (std::int64_t(1) << 40));
+    std::size_t compared = 0;
+    for (int precision = 0; precision <= 20; ++precision) {
+        std::vector<double> values;
+        for (int i = 0; i < 500; ++i) {
+            const double odd = static_cast<double>(2 * (odd_half(random) % (1 << 20)) + 1);
+            const double tie = std::ldexp(odd, -(precision + 1));
+            values.insert(values.end(), {tie, -tie, std::nextafter(tie, 0.0),
+                                         std::nextafter(tie, 1e300)});
+        }
+        compared += expect_all_as_printf(values, {precision});
+    }
+    EXPECT_EQ(compared, 21u * 2000u);
+}
+
+// The longest texts: the largest doubles with all their integral digits, and the smallest ones
+// with all their decimals (the smallest subnormal has 1074 of them), around the precision
+// where the text no longer fits the routine's buffer on the stack.
+TEST(NumberText, HugeAndTinyValuesMatchPrintfAtLongPrecisions)
+{
+    const double values[] = {DBL_MAX,      -DBL_MAX,  std::nextafter(DBL_MAX, 0.0),
+                             1e300,        -1e308,    9.999999999999999e307,
+                             DBL_MIN,      -DBL_MIN,  std::numeric_limits<double>::denorm_min(),
+                             -4.9e-324,    1e-300,    0.1,
+                             -0.0,         123456.75, std::numeric_limits<double>::infinity()};
+    EXPECT_EQ(expect_all_as_printf(std::vector<double>(std::begin(values), std::end(values)),
+                                   {0, 6, 63, 64, 65, 100, 330, 1074, 1100}),
+              15u * 9u);
 }
 
 }  // namespace

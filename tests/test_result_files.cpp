@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -291,6 +295,268 @@ TEST_F(ResultFilesDeathTest, AFileSizeLimitIsReported)
     EXPECT_EXIT(write_under_limit(), ::testing::ExitedWithCode(1),
                 ::testing::Eq("ERROR in write_temperatures!!!\nOutput text file could not be "
                               "written.\n\nFilepath:\t" + limited + "\n"));
+}
+
+// ---- Written whole or not at all ---------------------------------------------------------
+
+// The names in a folder, sorted.
+std::vector<std::string> folder_entries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t permission_bits(const std::string &path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return static_cast<mode_t>(-1);
+    return status.st_mode & 07777;
+}
+
+const std::string earlier_text = "an earlier result\n";
+
+// A writer that a file size limit stops: either in the middle of a body far larger than the
+// stream's buffer, or, for a small file, at the close that flushes it.
+struct LimitedWrite {
+    const char *name;
+    Writer write;
+    rlim_t limit;
+    std::string message_head;
+};
+
+std::vector<LimitedWrite> limited_writes()
+{
+    static std::vector<double> long_list(100000, 1.0);
+    static const itpp::mat tall = itpp::ones(20000, 3);
+    return {
+        {"list, in the body",
+         [](const std::string &p) { write_temperatures(long_list.data(), 100000, p); }, 4096,
+         "ERROR in write_temperatures!!!\nOutput text file could not be "},
+        {"value by value, in the body", [](const std::string &p) { write_eigen_vectors(tall, p); },
+         4096, "ERROR in write_eigen_vectors!!!\nOutput text file could not be "},
+        {"row text, in the body", [](const std::string &p) { write_mixing_matrix(tall, p); },
+         4096, "ERROR in write_mixing_matrix!!!\nOutput mixing matrix file could not be "},
+        // 2,727 bytes stay in the stream's buffer until the close; the limit is above the
+        // length of the message, which the death test takes through a file too.
+        {"small file, at the close",
+         [](const std::string &p) { write_components(itpp::ones(100, 3), p); }, 1024,
+         "ERROR in write_components!!!\nOutput independent components file could not be "},
+    };
+}
+
+void write_under_limit(const LimitedWrite &c, const std::string &path)
+{
+    const rlimit limit = {c.limit, c.limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    c.write(path);
+}
+
+TEST_F(ResultFilesDeathTest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryFile)
+{
+    for (const LimitedWrite &c : limited_writes()) {
+        SCOPED_TRACE(c.name);
+        write_file(path, earlier_text);
+        EXPECT_EXIT(write_under_limit(c, path), ::testing::ExitedWithCode(1),
+                    ::testing::Eq(c.message_head + "written.\n\nFilepath:\t" + path + "\n"));
+        EXPECT_EQ(read_file(path), earlier_text);
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"result.txt"});
+    }
+}
+
+TEST_F(ResultFilesDeathTest, AFailedWriteOfANewFileLeavesNothing)
+{
+    for (const LimitedWrite &c : limited_writes()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(write_under_limit(c, path), ::testing::ExitedWithCode(1),
+                    ::testing::Eq(c.message_head + "written.\n\nFilepath:\t" + path + "\n"));
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{});
+    }
+}
+
+// Sets a umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : saved_(umask(mask)) {}
+    ~ScopedUmask() { umask(saved_); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t saved_;
+};
+
+TEST_F(ResultFiles, ANewFileGetsTheModeThatTheUmaskLeaves)
+{
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {0, 0666}, {077, 0600}, {0222, 0444}};
+    for (const auto &c : cases) {
+        for (const WriterCase &w : all_writers()) {
+            SCOPED_TRACE(std::string(w.name) + ", umask 0" + std::to_string(c.umask));
+            std::remove(path.c_str());
+            {
+                ScopedUmask mask(c.umask);
+                w.write(path);
+            }
+            EXPECT_EQ(permission_bits(path), c.mode);
+            EXPECT_EQ(read_file(path), w.file);
+        }
+    }
+}
+
+TEST_F(ResultFiles, AReplacedFileKeepsItsMode)
+{
+    const WriterCase w = all_writers().back();
+    for (mode_t mode : {0604, 0640, 0660, 0600}) {
+        SCOPED_TRACE("mode 0" + std::to_string(mode));
+        write_file(path, earlier_text);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ScopedUmask mask(077);
+        w.write(path);
+        EXPECT_EQ(permission_bits(path), mode);
+        EXPECT_EQ(read_file(path), w.file);
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"result.txt"});
+    }
+}
+
+// A symbolic or a hard link at the path was made by the user: it stays, and the file that it
+// shares gets the new text.
+TEST_F(ResultFiles, ALinkAtThePathIsWrittenThrough)
+{
+    const std::string target = dir.file("target.txt");
+    const WriterCase w = all_writers().front();
+
+    write_file(target, earlier_text);
+    ASSERT_EQ(symlink("target.txt", path.c_str()), 0);
+    w.write(path);
+    struct stat status;
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the symbolic link was replaced";
+    EXPECT_EQ(read_file(target), w.file);
+
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    write_file(target, earlier_text);
+    ASSERT_EQ(link(target.c_str(), path.c_str()), 0);
+    w.write(path);
+    EXPECT_EQ(read_file(target), w.file) << "the hard link was broken";
+    EXPECT_EQ(read_file(path), w.file);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"result.txt", "target.txt"}));
+}
+
+// The refusals below would not happen to root, which may write any file: the writer runs
+// in the death test's child as an ordinary user.
+constexpr uid_t kOrdinaryUser = 65534;  // nobody
+constexpr gid_t kOrdinaryGroup = 65534;
+
+void as_ordinary_user(const Writer &write, const std::string &path)
+{
+    if (geteuid() == 0 && (setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
+        _exit(99);
+    write(path);
+}
+
+// A folder of the ordinary user (the one of the test run, or nobody under root) inside the
+// test's folder, with the given mode.
+std::string user_folder(const TempDir &dir, mode_t mode)
+{
+    const std::string folder = dir.file("user");
+    mkdir(folder.c_str(), 0700);
+    if (geteuid() == 0) {
+        chmod(dir.path().c_str(), 0711);
+        EXPECT_EQ(chown(folder.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+    }
+    EXPECT_EQ(chmod(folder.c_str(), mode), 0);
+    return folder;
+}
+
+TEST_F(ResultFilesDeathTest, AFileThatMayNotBeWrittenIsRefusedAndKept)
+{
+    const std::string folder = user_folder(dir, 0700);
+    const std::string protected_file = folder + "/result.txt";
+    write_file(protected_file, earlier_text);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(protected_file.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+    }
+    ASSERT_EQ(chmod(protected_file.c_str(), 0444), 0);
+    for (const WriterCase &c : all_writers()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(as_ordinary_user(c.write, protected_file), ::testing::ExitedWithCode(1),
+                    ::testing::Eq(failure_message(c, "opened", protected_file)));
+        EXPECT_EQ(read_file(protected_file), earlier_text);
+        EXPECT_EQ(permission_bits(protected_file), 0444u);
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"result.txt"});
+    }
+}
+
+TEST_F(ResultFilesDeathTest, AFolderThatMayNotBeWrittenRefusesANewFile)
+{
+    const std::string folder = user_folder(dir, 0555);
+    const std::string new_file = folder + "/result.txt";
+    for (const WriterCase &c : all_writers()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(as_ordinary_user(c.write, new_file), ::testing::ExitedWithCode(1),
+                    ::testing::Eq(failure_message(c, "opened", new_file)));
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{});
+    }
+}
+
+// ---- The whole tool --------------------------------------------------------------------------
+
+const std::string example_data = std::string(CD_SOURCE_DIR) + "/examples/data/";
+const char *const result_names[] = {"EigenVectors_(E).txt",    "Independent_Components.txt",
+                                    "Mixing_matrix_(A).txt",   "Temperatures.txt",
+                                    "Unmixing_matrix_(W).txt", "Wavelengths.txt"};
+
+// The tool on the example cell through a shell that first runs `limits` (ulimit, umask).
+ToolResult run_example_under(const std::string &limits, const std::string &out_prefix)
+{
+    ToolRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c", limits + "; exec \"$0\" \"$@\"", CD_TOOL_PATH, "-i", example_data, "-c",
+                "0",  "-o",  out_prefix, "-g", "POW3", "-j", "SYMM", "-l", "2"};
+    return run_tool(run);
+}
+
+// A file size limit of 1024 bytes passes the temperature (622 bytes) and wavelength (418)
+// files of the example run and stops the eigenvector file (1491): the two first files are the
+// new ones, the eigenvector file and the three that were never reached keep their earlier text.
+TEST(ResultFilesOfARun, AFailedWriteKeepsEveryEarlierFileAsItWas)
+{
+    TempDir fresh;
+    ASSERT_EQ(run_example_under("true", fresh.path() + "/").status, 0);
+    TempDir dir;
+    for (const char *name : result_names)
+        write_file(dir.file(name), earlier_text);
+
+    const ToolResult run = run_example_under("ulimit -f 2", dir.path() + "/");
+    EXPECT_EQ(run.status, 1);
+    const std::string failed = dir.path() + "/EigenVectors_(E).txt";
+    EXPECT_EQ(run.err, "ERROR in write_eigen_vectors!!!\nOutput text file could not be "
+                       "written.\n\nFilepath:\t" + failed + "\n");
+    for (const char *name : result_names) {
+        SCOPED_TRACE(name);
+        const bool written = name == std::string("Temperatures.txt") ||
+                             name == std::string("Wavelengths.txt");
+        EXPECT_EQ(read_file(dir.file(name)),
+                  written ? read_file(fresh.file(name)) : earlier_text);
+    }
+    EXPECT_EQ(folder_entries(dir.path()),
+              std::vector<std::string>(std::begin(result_names), std::end(result_names)));
+}
+
+TEST(ResultFilesOfARun, ResultFilesGetTheModeThatTheUmaskLeaves)
+{
+    TempDir dir;
+    ASSERT_EQ(run_example_under("umask 027", dir.path() + "/").status, 0);
+    for (const char *name : result_names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(permission_bits(dir.file(name)), 0640u);
+    }
 }
 
 }  // namespace
