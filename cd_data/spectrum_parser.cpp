@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -58,13 +59,53 @@ SpectrumFault parse_token(const char *begin, const char *end, long line_number, 
            quoted(begin, end) + ") is not a " + (whole ? "finite number." : "number.");
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The spectrometer writes numbers such as -1234.567890: a sign, at most fifteen digits and a
+// point. Their digits make a whole number m below 10^15 < 2^53 and k decimals with 10^k exact,
+// so m and 10^k are both exact doubles and their one correctly rounded quotient is the double
+// nearest the text, as strtod gives it. Reads such a number from the front of [begin, end) and
+// returns where it stops, or null when the text starts otherwise; the caller decides whether
+// what follows ends the token.
+const char *read_short_decimal(const char *begin, const char *end, double &value)
+{
+    constexpr std::ptrdiff_t kMostDigits = 15;
+    const bool negative = begin < end && *begin == '-';
+    const char *p = begin + negative;
+    const char *const digits_begin = p;
+    std::uint64_t digits = 0;  // wraps beyond twenty digits, which are refused below anyway
+    auto take_digits = [&p, end, &digits]() {
+        for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    };
+    take_digits();
+    const bool point = p < end && *p == '.';
+    std::ptrdiff_t decimals = 0;
+    if (point) {
+        const char *const fraction = ++p;
+        take_digits();
+        decimals = p - fraction;
+    }
+    const std::ptrdiff_t n_digits = p - digits_begin - point;
+    if (n_digits == 0 || n_digits > kMostDigits)
+        return nullptr;
+    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
 }  // namespace
 
 bool read_whole_number(const char *begin, const char *end, double &value)
 {
-    // The plain decimal form of every spectrometer number goes the fast way: from_chars rounds
-    // correctly, as glibc's strtod does, so both give the same double for it. Every other form
-    // (a plus sign, hexadecimal, a value beyond the range of double) is left to strtod itself.
+    if (read_short_decimal(begin, end, value) == end)
+        return true;
+    // Other plain decimal forms go through from_chars, which rounds correctly, as glibc's strtod
+    // does, so both give the same double for it. Every other form (a plus sign, hexadecimal, a
+    // value beyond the range of double) is left to strtod itself.
     const std::from_chars_result fast = std::from_chars(begin, end, value);
     if (fast.ec == std::errc() && fast.ptr == end)
         return true;
@@ -135,12 +176,19 @@ SpectrumFault parse_data_line(const std::string &line, long line_number, double 
         if (p == end)
             break;
         const char *token = p;
-        while (p < end && !is_separator(*p))
-            ++p;
         ++count;
         double value;
-        if (SpectrumFault fault = parse_token(token, p, line_number, count, value))
-            return fault;
+        // A short decimal that a separator or the line's end follows is the whole token; any
+        // other token is cut at its separator and converted in full.
+        const char *stop = read_short_decimal(token, end, value);
+        if (stop != nullptr && (stop == end || is_separator(*stop))) {
+            p = stop;
+        } else {
+            while (p < end && !is_separator(*p))
+                ++p;
+            if (SpectrumFault fault = parse_token(token, p, line_number, count, value))
+                return fault;
+        }
         if (count <= kValuesPerDataLine)
             values[count - 1] = value;
     }

@@ -8,8 +8,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -179,6 +182,39 @@ TEST(SpectrumParser, DataLinesReadNineWholeNumbersOrReportTheLine)
             continue;
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(values[i], c.values[i]) << "column " << i + 1;
+    }
+}
+
+// The conversion of a number token gives strtod's double, bit for bit, on the short decimals of
+// the spectrometer (which take a shortcut) and on the forms next to them (which do not).
+TEST(SpectrumParser, NumbersConvertAsStrtodDoes)
+{
+    std::vector<std::string> tokens = {
+        "0", "-0", "-0.000000", ".5", "-.5", "5.", "260.000000", "-40000.123456",
+        "123456789012345", "1234567890123456", "9007199254740993", "0.000000000000001",
+        "0.1", "0.3", "1.0000000000000002", "4503599627370497.5", "00000000000000000001.5",
+        "99999999999999.9", "1e3", "+2.5"};
+    // Random decimals of one to seventeen digits with the point anywhere, within the shortcut's
+    // reach (up to fifteen digits) and beyond it.
+    std::uint64_t state = 88172645463325252u;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const int n_digits = 1 + static_cast<int>(state % 17);
+        std::string digits = std::to_string(state >> 8).substr(0, static_cast<std::size_t>(n_digits));
+        const std::size_t point = (state >> 40) % (digits.size() + 1);
+        std::string token = (state & 1 ? "-" : "") + digits.substr(0, point) + "." +
+                            digits.substr(point);
+        tokens.push_back(token);
+    }
+    for (const std::string &token : tokens) {
+        double value = 0;
+        ASSERT_TRUE(read_whole_number(token.c_str(), token.c_str() + token.size(), value))
+            << token;
+        const double expected = std::strtod(token.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+            << token << ": " << value << " against strtod's " << expected;
     }
 }
 
