@@ -170,31 +170,21 @@ void close_result(const ResultFile &file)
         fail_written(file);
 }
 
+// Every value is written with the number text at precision 6, which is byte for byte the
+// "%.6f" of the C library for every double, and takes a fraction of printf's time.
 void write_list(const WriterText &writer, const double *values, int count,
                 const std::string &path)
 {
     ResultFile file = open_result(writer, path, cnvrtNumToStrng(count, 0));
     for (int i = 0; i < count; ++i)
-        check_write(file, std::fprintf(file.stream, "%.6f\n", values[i]));
+        check_write(file, std::fprintf(file.stream, "%s\n", cnvrtNumToStrng(values[i], 6).c_str()));
     close_result(file);
 }
 
-// The two ways of writing a matrix row give the same bytes, as "%.6f" and the number text at
-// precision 6 are the same characters for every double.
-enum class RowStyle { value_by_value, row_text };
-
-void write_row_value_by_value(const ResultFile &file, const itpp::mat &matrix, int row)
-{
-    const int cols = matrix.cols();
-    for (int col = 0; col + 1 < cols; ++col)
-        check_write(file, std::fprintf(file.stream, "%.6f ", matrix(row, col)));
-    if (cols > 0)
-        check_write(file, std::fprintf(file.stream, "%.6f\n", matrix(row, cols - 1)));
-    else
-        check_write(file, std::fprintf(file.stream, "\n"));
-}
-
-void write_row_text(const ResultFile &file, const itpp::mat &matrix, int row)
+// One matrix row: its values in column order with one blank between them. IT++ turns a matrix
+// of no row or no column into 0 x 0, so every row has a last column; a row without columns
+// would still be an empty line rather than a read of column -1.
+void write_row(const ResultFile &file, const itpp::mat &matrix, int row)
 {
     std::string text;
     for (int col = 0; col < matrix.cols(); ++col) {
@@ -205,20 +195,13 @@ void write_row_text(const ResultFile &file, const itpp::mat &matrix, int row)
     check_write(file, std::fprintf(file.stream, "%s\n", text.c_str()));
 }
 
-// IT++ turns a matrix of no row or no column into 0 x 0, so every row has a last column; the
-// row writers still write an empty line for a row without columns rather than read column -1.
-void write_matrix(const WriterText &writer, const itpp::mat &matrix, RowStyle style,
-                  const std::string &path)
+void write_matrix(const WriterText &writer, const itpp::mat &matrix, const std::string &path)
 {
     const std::string size_text =
         cnvrtNumToStrng(matrix.rows(), 0) + "x" + cnvrtNumToStrng(matrix.cols(), 0);
     ResultFile file = open_result(writer, path, size_text);
-    for (int row = 0; row < matrix.rows(); ++row) {
-        if (style == RowStyle::value_by_value)
-            write_row_value_by_value(file, matrix, row);
-        else
-            write_row_text(file, matrix, row);
-    }
+    for (int row = 0; row < matrix.rows(); ++row)
+        write_row(file, matrix, row);
     close_result(file);
 }
 
@@ -241,20 +224,20 @@ void write_eigen_values(itpp::vec values, std::string path)
 
 void write_eigen_vectors(itpp::mat matrix, std::string path)
 {
-    write_matrix(eigen_vectors_text, matrix, RowStyle::value_by_value, path);
+    write_matrix(eigen_vectors_text, matrix, path);
 }
 
 void write_components(itpp::mat matrix, std::string path)
 {
-    write_matrix(components_text, matrix, RowStyle::row_text, path);
+    write_matrix(components_text, matrix, path);
 }
 
 void write_mixing_matrix(itpp::mat matrix, std::string path)
 {
-    write_matrix(mixing_matrix_text, matrix, RowStyle::row_text, path);
+    write_matrix(mixing_matrix_text, matrix, path);
 }
 
 void write_unmixing_matrix(itpp::mat matrix, std::string path)
 {
-    write_matrix(unmixing_matrix_text, matrix, RowStyle::row_text, path);
+    write_matrix(unmixing_matrix_text, matrix, path);
 }

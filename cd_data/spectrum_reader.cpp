@@ -33,10 +33,6 @@ void install_spectrum(ParsedSpectrum &spectrum, cdData &record, int index)
 SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
 {
     const SpectrumFault not_opened = std::string("Data file could not be opened.");
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return not_opened;
-
     // The stream's own buffer takes a spectrum file of a few kilobytes in one read; a larger
     // one would cost its allocation and clearing on every file.
     std::ifstream in(path);
@@ -44,8 +40,12 @@ SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
         return not_opened;
 
     ParsedSpectrum spectrum;
-    if (SpectrumFault fault = read_spectrum(in, spectrum))
-        return fault;
+    if (SpectrumFault fault = read_spectrum(in, spectrum)) {
+        // A folder opens as a stream that yields nothing; it is named for what it is only
+        // here, so that a good file costs no look at its type.
+        std::error_code error;
+        return std::filesystem::is_directory(path, error) ? not_opened : fault;
+    }
     install_spectrum(spectrum, record, index);
     return std::nullopt;
 }
