@@ -90,7 +90,7 @@ bool flag_value(int option, const char *argument)
     return whole_number(option, argument) != 0;
 }
 
-// Whether everything written on standard output reached it; a full disk or a closed pipe is
+// Whether everything written on standard output reached it; a failure (a full disk, say) is
 // reported on standard error, since a run whose settings echo is lost did not complete.
 bool check_standard_output()
 {
@@ -103,7 +103,8 @@ bool check_standard_output()
 
 // Reads the options in command-line order; each echoed setting is printed as it is read, so an
 // option given twice is echoed twice and the later value stands. Ends the process with status 1
-// after the help text on -h, an unknown option or a missing argument.
+// after the help text on -h, an unknown option or a missing argument, and after a message on a
+// number option whose value is not a number of its kind.
 runSettings read_settings(int argc, char **argv)
 {
     runSettings settings;
