@@ -137,8 +137,7 @@ TEST_F(ResultFiles, ListsWithNoValueGiveTheHeaderAlone)
     }
 }
 
-// The matrix writers differ only in their title; the body of a matrix is the same for all
-// four, whichever row style writes it.
+// The matrix writers differ only in their title; the body of a matrix is the same for all four.
 TEST_F(ResultFiles, MatrixShapesGiveTheSameBodyThroughEveryMatrixWriter)
 {
     const struct {
@@ -176,7 +175,7 @@ TEST_F(ResultFiles, MatrixShapesGiveTheSameBodyThroughEveryMatrixWriter)
 
 // Values whose text is easy to get wrong, checked against the C library's "%.6f" and against
 // the text that a user must see.
-TEST_F(ResultFiles, ValuesAreWrittenAsPrintfSixDecimalsInBothRowStyles)
+TEST_F(ResultFiles, ValuesAreWrittenAsPrintfSixDecimalsByEveryWriter)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -258,7 +257,7 @@ TEST_F(ResultFilesDeathTest, AFullDiskAtTheCloseIsReported)
 }
 
 // Bodies far larger than the stream's buffer: the first refused write comes in the middle of
-// the body, for the list style and for both matrix row styles.
+// the body, for a list and for two matrix writers.
 TEST_F(ResultFilesDeathTest, AFullDiskWhileWritingIsReported)
 {
     std::vector<double> long_list(100000, 1.0);
@@ -270,9 +269,9 @@ TEST_F(ResultFilesDeathTest, AFullDiskWhileWritingIsReported)
     } cases[] = {
         {"list", [&](const std::string &p) { write_wavelengths(long_list.data(), 100000, p); },
          "ERROR in write_wavelengths!!!\nOutput text file could not be "},
-        {"value by value", [&](const std::string &p) { write_eigen_vectors(tall, p); },
+        {"eigenvectors", [&](const std::string &p) { write_eigen_vectors(tall, p); },
          "ERROR in write_eigen_vectors!!!\nOutput text file could not be "},
-        {"row text", [&](const std::string &p) { write_mixing_matrix(tall, p); },
+        {"mixing matrix", [&](const std::string &p) { write_mixing_matrix(tall, p); },
          "ERROR in write_mixing_matrix!!!\nOutput mixing matrix file could not be "},
     };
     for (const auto &c : cases) {
@@ -336,9 +335,9 @@ std::vector<LimitedWrite> limited_writes()
         {"list, in the body",
          [](const std::string &p) { write_temperatures(long_list.data(), 100000, p); }, 4096,
          "ERROR in write_temperatures!!!\nOutput text file could not be "},
-        {"value by value, in the body", [](const std::string &p) { write_eigen_vectors(tall, p); },
+        {"eigenvectors, in the body", [](const std::string &p) { write_eigen_vectors(tall, p); },
          4096, "ERROR in write_eigen_vectors!!!\nOutput text file could not be "},
-        {"row text, in the body", [](const std::string &p) { write_mixing_matrix(tall, p); },
+        {"mixing matrix, in the body", [](const std::string &p) { write_mixing_matrix(tall, p); },
          4096, "ERROR in write_mixing_matrix!!!\nOutput mixing matrix file could not be "},
         // 2,727 bytes stay in the stream's buffer until the close; the limit is above the
         // length of the message, which the death test takes through a file too.
