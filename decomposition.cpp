@@ -6,7 +6,6 @@
 #include <itpp/itsignal.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -80,11 +79,11 @@ std::vector<double> eigenvalues_of(const itpp::mat &eigenvectors)
 // principal one.
 itpp::mat principal_first(const itpp::mat &eigenvectors, int count)
 {
-    const std::vector<double> norms = eigenvalues_of(eigenvectors);
-    std::vector<int> order(norms.size());
+    const std::vector<double> eigenvalues = eigenvalues_of(eigenvectors);
+    std::vector<int> order(eigenvalues.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&norms](int a, int b) {
-        return norms[static_cast<std::size_t>(a)] > norms[static_cast<std::size_t>(b)];
+    std::stable_sort(order.begin(), order.end(), [&eigenvalues](int a, int b) {
+        return eigenvalues[static_cast<std::size_t>(a)] > eigenvalues[static_cast<std::size_t>(b)];
     });
 
     itpp::mat sorted(eigenvectors.rows(), count);
