@@ -55,7 +55,8 @@ void usage(const char *invocation_name)
 // read as far as it goes, it would run with a number that was never typed.
 [[noreturn]] void bad_value(int option, const char *argument, const char *accepted)
 {
-    fail_run("ERROR in command line!!!\nThe value of -%c (%s) is not an option.\nInput must be %s.\n",
+    fail_run("ERROR in command line!!!\nThe value of -%c (%s) is not an option.\n"
+             "Input must be %s.\n",
              option, argument, accepted);
 }
 

@@ -177,7 +177,8 @@ void write_list(const WriterText &writer, const double *values, int count,
 {
     ResultFile file = open_result(writer, path, cnvrtNumToStrng(count, 0));
     for (int i = 0; i < count; ++i)
-        check_write(file, std::fprintf(file.stream, "%s\n", cnvrtNumToStrng(values[i], 6).c_str()));
+        check_write(file,
+                    std::fprintf(file.stream, "%s\n", cnvrtNumToStrng(values[i], 6).c_str()));
     close_result(file);
 }
 

@@ -202,7 +202,8 @@ TEST(SpectrumParser, NumbersConvertAsStrtodDoes)
         state ^= state >> 7;
         state ^= state << 17;
         const int n_digits = 1 + static_cast<int>(state % 17);
-        std::string digits = std::to_string(state >> 8).substr(0, static_cast<std::size_t>(n_digits));
+        const std::string digits =
+            std::to_string(state >> 8).substr(0, static_cast<std::size_t>(n_digits));
         const std::size_t point = (state >> 40) % (digits.size() + 1);
         std::string token = (state & 1 ? "-" : "") + digits.substr(0, point) + "." +
                             digits.substr(point);
