@@ -704,8 +704,12 @@ TEST_F(CellTest, SpectraMustStartAt260NmInStepsOf2Nm)
 {
     const std::string sample = data_prefix() + sample_file_name("0", 280);
     const std::string buffer = data_prefix() + buffer_file_name("0");
-    const std::string needs = "; the run needs a start of 260 nm, steps of 2 nm and an end below "
-                              "the start.\n";
+    // The refusal of a file whose header gives this scan, its numbers as %g writes them.
+    auto refused = [](const std::string &scan, const std::string &file) {
+        return "ERROR!!!\n The header gives a scan from " + scan +
+               "; the run needs a start of 260 nm, steps of 2 nm and an end below the start.\n" +
+               file + "\n";
+    };
     const struct {
         const char *name;
         std::string file;
@@ -713,20 +717,15 @@ TEST_F(CellTest, SpectraMustStartAt260NmInStepsOf2Nm)
         std::string err;               // empty: the run completes
     } cases[] = {
         {"a scan from 250 nm", sample, "250.000000", "180.000000", "-2.000000",
-         "ERROR!!!\n The header gives a scan from 250 nm to 180 nm in steps of -2 nm" + needs +
-             sample + "\n"},
+         refused("250 nm to 180 nm in steps of -2 nm", sample)},
         {"1 nm steps", sample, "260.000000", "225.000000", "-1.000000",
-         "ERROR!!!\n The header gives a scan from 260 nm to 225 nm in steps of -1 nm" + needs +
-             sample + "\n"},
+         refused("260 nm to 225 nm in steps of -1 nm", sample)},
         {"upwards from 190 nm", sample, "190.000000", "260.000000", "2.000000",
-         "ERROR!!!\n The header gives a scan from 190 nm to 260 nm in steps of 2 nm" + needs +
-             sample + "\n"},
+         refused("190 nm to 260 nm in steps of 2 nm", sample)},
         {"upwards from 260 nm", sample, "260.000000", "330.000000", "2.000000",
-         "ERROR!!!\n The header gives a scan from 260 nm to 330 nm in steps of 2 nm" + needs +
-             sample + "\n"},
+         refused("260 nm to 330 nm in steps of 2 nm", sample)},
         {"a buffer scanned from 250 nm", buffer, "250.000000", "180.000000", "-2.000000",
-         "ERROR!!!\n The header gives a scan from 250 nm to 180 nm in steps of -2 nm" + needs +
-             buffer + "\n"},
+         refused("250 nm to 180 nm in steps of -2 nm", buffer)},
         {"a positive step down from 260 nm", sample, "260.000000", "190.000000", "2.000000", ""},
         {"a start a hair off 260 nm", sample, "260.0000004", "190.000000", "-2.000000", ""},
     };
