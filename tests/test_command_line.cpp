@@ -138,38 +138,32 @@ TEST(CommandLine, EchoHelpAndStatus)
 // would run with another number and end with status 0.
 TEST(CommandLine, ValuesThatAreNotNumbersStopTheOptionPhase)
 {
-    const std::string whole = "Input must be a whole number from -2147483648 to 2147483647.\n";
-    const std::string real = "Input must be a finite number within the range of double.\n";
+    const std::string whole = "a whole number from -2147483648 to 2147483647";
+    const std::string real = "a finite number within the range of double";
+    // The message for the last option of the command line, which the run refuses.
+    auto refused = [](const std::vector<std::string> &args, const std::string &accepted) {
+        const std::string &option = args[args.size() - 2];
+        return "ERROR in command line!!!\nThe value of " + option + " (" + args.back() +
+               ") is not an option.\nInput must be " + accepted + ".\n";
+    };
     const struct {
         const char *name;
         std::vector<std::string> args;
         std::string out;
-        std::string err;
+        std::string accepted;
     } cases[] = {
-        {"a step beyond int", {"-t", "4294967300"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -t (4294967300) is not an option.\n" + whole},
-        {"a count beyond int", {"-l", "4294967298"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -l (4294967298) is not an option.\n" + whole},
-        {"a word as a flag, after an echoed option",
-         {"-c", "1", "-p", "yes"},
-         "Input:\nCell Number:\t\t1\n",
-         "ERROR in command line!!!\nThe value of -p (yes) is not an option.\n" + whole},
-        {"a unit after the digits", {"-m", "200nm"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -m (200nm) is not an option.\n" + whole},
-        {"a real number for a whole one", {"-n", "2.5e2"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -n (2.5e2) is not an option.\n" + whole},
-        {"two signs", {"-u", "+-6"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -u (+-6) is not an option.\n" + whole},
-        {"an empty flag", {"-q", ""}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -q () is not an option.\n" + whole},
-        {"a decimal comma", {"-a", "1,5"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -a (1,5) is not an option.\n" + real},
-        {"a real beyond double", {"-b", "1e999"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -b (1e999) is not an option.\n" + real},
-        {"not a number", {"-d", "nan"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -d (nan) is not an option.\n" + real},
-        {"a tolerance below the range of double", {"-e", "1e-400"}, "Input:\n",
-         "ERROR in command line!!!\nThe value of -e (1e-400) is not an option.\n" + real},
+        {"a step beyond int", {"-t", "4294967300"}, "Input:\n", whole},
+        {"a count beyond int", {"-l", "4294967298"}, "Input:\n", whole},
+        {"a word as a flag, after an echoed option", {"-c", "1", "-p", "yes"},
+         "Input:\nCell Number:\t\t1\n", whole},
+        {"a unit after the digits", {"-m", "200nm"}, "Input:\n", whole},
+        {"a real number for a whole one", {"-n", "2.5e2"}, "Input:\n", whole},
+        {"two signs", {"-u", "+-6"}, "Input:\n", whole},
+        {"an empty flag", {"-q", ""}, "Input:\n", whole},
+        {"a decimal comma", {"-a", "1,5"}, "Input:\n", real},
+        {"a real beyond double", {"-b", "1e999"}, "Input:\n", real},
+        {"not a number", {"-d", "nan"}, "Input:\n", real},
+        {"a tolerance below the range of double", {"-e", "1e-400"}, "Input:\n", real},
     };
     TempDir empty_folder;
     for (const auto &c : cases) {
@@ -177,7 +171,7 @@ TEST(CommandLine, ValuesThatAreNotNumbersStopTheOptionPhase)
         const ToolResult result = run_tool(c.args, empty_folder.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, refused(c.args, c.accepted));
     }
 }
 
