@@ -1,5 +1,7 @@
 #include "cd_data/spectrum_parser.h"
 
+#include "cd_data/line_reader.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -116,7 +118,7 @@ bool read_whole_number(const char *begin, const char *end, double &value)
     return stop == end;
 }
 
-SpectrumFault parse_header_line(const std::string &line, int line_number, SpectrumHeader &header)
+SpectrumFault parse_header_line(std::string_view line, int line_number, SpectrumHeader &header)
 {
     const bool is_text = line_number >= kFirstTextLine && line_number <= kLastTextLine;
     const bool is_number = line_number >= kFirstNumberLine && line_number <= kLastNumberLine;
@@ -130,7 +132,7 @@ SpectrumFault parse_header_line(const std::string &line, int line_number, Spectr
 
     if (is_text) {
         header.text[line_number - kFirstTextLine] =
-            line.substr(kHeaderValueOffset, length - kHeaderValueOffset);
+            std::string(line.substr(kHeaderValueOffset, length - kHeaderValueOffset));
         return std::nullopt;
     }
     const int field = line_number - kFirstNumberLine;
@@ -138,8 +140,7 @@ SpectrumFault parse_header_line(const std::string &line, int line_number, Spectr
     const std::size_t value_end =
         length >= kHeaderValueOffset + unit ? length - unit : length;
     // A copy, so that strtod stops where the unit starts.
-    const std::string value_text =
-        line.substr(kHeaderValueOffset, value_end - kHeaderValueOffset);
+    const std::string value_text(line.substr(kHeaderValueOffset, value_end - kHeaderValueOffset));
     header.number[field] = std::strtod(value_text.c_str(), nullptr);
     return std::nullopt;
 }
@@ -162,9 +163,9 @@ SpectrumFault count_points(double start, double end, double step, int &n_points)
     return std::nullopt;
 }
 
-SpectrumFault parse_data_line(const std::string &line, long line_number, double values[9])
+SpectrumFault parse_data_line(std::string_view line, long line_number, double values[9])
 {
-    const char *p = line.c_str();
+    const char *p = line.data();
     const char *end = p + line.size();
     if (end > p && end[-1] == '\r')
         --end;
@@ -200,40 +201,6 @@ SpectrumFault parse_data_line(const std::string &line, long line_number, double 
 
 namespace {
 
-enum class LineRead { line, end_of_file, too_long, read_error };
-
-// The next line of `in` into `line`, its line feed dropped; a last line without a line feed is
-// a line too. The line is taken in chunks, so that a file without line feeds costs no more than
-// the longest line allowed.
-LineRead read_line(std::istream &in, std::string &line)
-{
-    constexpr std::streamsize kChunk = 4096;
-    char chunk[kChunk];
-    line.clear();
-    for (;;) {
-        in.getline(chunk, kChunk);
-        const std::size_t extracted = static_cast<std::size_t>(in.gcount());
-        if (in.bad())
-            return LineRead::read_error;
-        if (!in.fail()) {
-            // The line ended at its line feed, which was extracted too, or at the end of the file.
-            line.append(chunk, in.eof() ? extracted : extracted - 1);
-            break;
-        }
-        if (in.eof()) {
-            if (line.empty())
-                return LineRead::end_of_file;
-            break;
-        }
-        // The chunk filled up before the line's end: the line goes on.
-        in.clear();
-        line.append(chunk, extracted);
-        if (line.size() > kMaxLineLength)
-            return LineRead::too_long;
-    }
-    return line.size() > kMaxLineLength ? LineRead::too_long : LineRead::line;
-}
-
 // Gives every column room for `capacity` points, keeping the first `used`. The new room is not
 // cleared: a column is handed on only once every one of its points has come from a line.
 void grow_columns(std::unique_ptr<double[]> (&columns)[9], std::size_t used,
@@ -264,12 +231,13 @@ SpectrumFault unread_line_fault(LineRead outcome, long line_number, const std::s
 
 }  // namespace
 
-SpectrumFault read_spectrum(std::istream &in, ParsedSpectrum &spectrum)
+SpectrumFault read_spectrum(int fd, ParsedSpectrum &spectrum)
 {
-    std::string line;
+    LineReader lines(fd, kMaxLineLength);
+    std::string_view line;
 
     for (int line_number = 1; line_number <= kHeaderLineCount; ++line_number) {
-        const LineRead outcome = read_line(in, line);
+        const LineRead outcome = lines.next(line);
         if (outcome != LineRead::line)
             return unread_line_fault(outcome, line_number, ", within its 24 header lines.");
         if (SpectrumFault fault = parse_header_line(line, line_number, spectrum.header))
@@ -293,7 +261,7 @@ SpectrumFault read_spectrum(std::istream &in, ParsedSpectrum &spectrum)
     double values[kValuesPerDataLine];
     for (std::size_t p = 0; p < n; ++p) {
         const long line_number = kHeaderLineCount + 1 + static_cast<long>(p);
-        const LineRead outcome = read_line(in, line);
+        const LineRead outcome = lines.next(line);
         if (outcome != LineRead::line)
             return unread_line_fault(outcome, line_number, ends_where);
         if (SpectrumFault fault = parse_data_line(line, line_number, values))

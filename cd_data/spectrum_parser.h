@@ -2,10 +2,10 @@
 #define CD_DATA_SPECTRUM_PARSER_H
 
 #include <cstddef>
-#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The spectrometer's text export of one spectrum: 24 header lines, then one line of nine
 // numbers per point. Every helper here returns nothing on success and otherwise the fault: one
@@ -38,7 +38,7 @@ struct ParsedSpectrum {
 // reads from offset 18 on, less the unit characters cut from the line's end (3, 6, 3, 3, 3, 8,
 // 8, 8; nothing is cut from a line too short for it), 0 when that text holds no number. A line
 // 2 to 4 or 7 to 14 shorter than 18 characters is a fault; the other lines may hold anything.
-SpectrumFault parse_header_line(const std::string &line, int line_number, SpectrumHeader &header);
+SpectrumFault parse_header_line(std::string_view line, int line_number, SpectrumHeader &header);
 
 // The point count of a scan from `start` to `end` in steps of `step`:
 // |(end - start) / step| truncated toward zero, plus 1. A step of 0, or a quotient that gives
@@ -53,13 +53,15 @@ bool read_whole_number(const char *begin, const char *end, double &value);
 // Data line `line_number`, without its line feed: nine numbers separated by runs of blanks and
 // tabs, with leading and trailing blanks and tabs and one final carriage return ignored. Each
 // number must be a whole token as strtod reads it in the C locale, and finite. On success the
-// nine numbers are in values[0..8]; on a fault `values` holds no defined content.
-SpectrumFault parse_data_line(const std::string &line, long line_number, double values[9]);
+// nine numbers are in values[0..8]; on a fault `values` holds no defined content. The character
+// after the line in memory must be one that no number takes (its line feed, a NUL), as for
+// read_whole_number.
+SpectrumFault parse_data_line(std::string_view line, long line_number, double values[9]);
 
-// Reads a whole spectrum file from `in`: the 24 header lines, the point count, then exactly
-// that many data lines; later lines are not read. A line longer than 999,999 characters, a file
+// Reads a whole spectrum file from the open descriptor `fd`, from its current offset: the 24
+// header lines, the point count, then exactly that many data lines; later lines are not read. A line longer than 999,999 characters, a file
 // that ends early, a read error and every fault of the helpers above is a fault. On a fault
 // `spectrum` holds no defined content and must not be used.
-SpectrumFault read_spectrum(std::istream &in, ParsedSpectrum &spectrum);
+SpectrumFault read_spectrum(int fd, ParsedSpectrum &spectrum);
 
 #endif

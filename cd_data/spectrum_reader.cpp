@@ -3,9 +3,11 @@
 #include "cd_data/record_fields.h"
 #include "cd_data/spectrum_parser.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -33,15 +35,15 @@ void install_spectrum(ParsedSpectrum &spectrum, cdData &record, int index)
 SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
 {
     const SpectrumFault not_opened = std::string("Data file could not be opened.");
-    // The stream's own buffer takes a spectrum file of a few kilobytes in one read; a larger
-    // one would cost its allocation and clearing on every file.
-    std::ifstream in(path);
-    if (!in.is_open())
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return not_opened;
 
     ParsedSpectrum spectrum;
-    if (SpectrumFault fault = read_spectrum(in, spectrum)) {
-        // A folder opens as a stream that yields nothing; it is named for what it is only
+    const SpectrumFault fault = read_spectrum(fd, spectrum);
+    close(fd);
+    if (fault) {
+        // A folder opens, and only its first read fails; it is named for what it is only
         // here, so that a good file costs no look at its type.
         std::error_code error;
         return std::filesystem::is_directory(path, error) ? not_opened : fault;

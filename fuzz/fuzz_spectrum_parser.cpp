@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,9 +30,12 @@ void check_fault_text(const SpectrumFault &fault)
 
 void fuzz_whole_file(const std::string &text)
 {
-    std::istringstream in(text);
+    const int fd = memfd_create("spectrum", MFD_CLOEXEC);
+    check(fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+          lseek(fd, 0, SEEK_SET) == 0);
     ParsedSpectrum spectrum;
-    const SpectrumFault fault = read_spectrum(in, spectrum);
+    const SpectrumFault fault = read_spectrum(fd, spectrum);
+    close(fd);
     if (fault) {
         check_fault_text(fault);
         return;
@@ -56,7 +61,13 @@ void fuzz_data_line(const std::string &text)
         check(std::isfinite(value));
 }
 
-// The fast conversion must accept exactly what strtod reads as a whole token, with its value.
+bool same_double(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+// The fast conversion must accept exactly what strtod reads as a whole token, with its value:
+// alone, and as the first token of a data line, which the line's scanner converts as it goes.
 void fuzz_number(const std::string &text)
 {
     const std::string token = text.substr(0, text.find_first_of(std::string(" \t\0", 3)));
@@ -72,8 +83,13 @@ void fuzz_number(const std::string &text)
     const bool leading_space = std::string("\n\v\f\r").find(token[0]) != std::string::npos;
     check(whole == (stop == end && !leading_space));
     if (whole)
-        check((std::isnan(value) && std::isnan(expected)) ||
-              (value == expected && std::signbit(value) == std::signbit(expected)));
+        check(same_double(value, expected));
+
+    double values[kValuesPerDataLine];
+    const bool line_read = !parse_data_line(token + " 0 0 0 0 0 0 0 0", 25, values);
+    check(line_read == (whole && std::isfinite(expected)));
+    if (line_read)
+        check(same_double(values[0], expected));
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <vector>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,10 +107,16 @@ std::string after_lines(const std::string &text, int count)
     return text.substr(first_lines(text, count).size());
 }
 
+// Parses `text` as the content of a file: an anonymous file in memory, read from its start.
 SpectrumFault read_text(const std::string &text, ParsedSpectrum &spectrum)
 {
-    std::istringstream in(text);
-    return read_spectrum(in, spectrum);
+    const int fd = memfd_create("spectrum", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("no file in memory for the test text");
+    const SpectrumFault fault = read_spectrum(fd, spectrum);
+    close(fd);
+    return fault;
 }
 
 std::string fault_text(const SpectrumFault &fault)
@@ -151,6 +160,8 @@ TEST(SpectrumParser, DataLinesReadNineWholeNumbersOrReportTheLine)
         {"a decimal comma", "1 1,5 3 4 5 6 7 8 9",
          "Line 30: field 2 (\"1,5\") is not a number."},
         {"letters", "1 2 3 4 5 6 7 8 abc", "Line 30: field 9 (\"abc\") is not a number."},
+        {"the character after the digits", "12:5 2 3 4 5 6 7 8 9",
+         "Line 30: field 1 (\"12:5\") is not a number."},
         {"a tenth token that is no number", "1 2 3 4 5 6 7 8 9 10abc",
          "Line 30: field 10 (\"10abc\") is not a number."},
         {"a sign alone", "1 2 - 4 5 6 7 8 9", "Line 30: field 3 (\"-\") is not a number."},
@@ -186,14 +197,18 @@ TEST(SpectrumParser, DataLinesReadNineWholeNumbersOrReportTheLine)
 }
 
 // The conversion of a number token gives strtod's double, bit for bit, on the short decimals of
-// the spectrometer (which take a shortcut) and on the forms next to them (which do not).
+// the spectrometer (which take a shortcut) and on the forms next to them (which do not); both
+// as a token alone and as the first of a data line, which the line's scanner converts as it
+// goes.
 TEST(SpectrumParser, NumbersConvertAsStrtodDoes)
 {
     std::vector<std::string> tokens = {
         "0", "-0", "-0.000000", ".5", "-.5", "5.", "260.000000", "-40000.123456",
         "123456789012345", "1234567890123456", "9007199254740993", "0.000000000000001",
         "0.1", "0.3", "1.0000000000000002", "4503599627370497.5", "00000000000000000001.5",
-        "99999999999999.9", "1e3", "+2.5"};
+        "99999999999999.9", "1e3", "+2.5", "1234567", "12345678", "1234567.1234567",
+        "1234567.12345678", "12345678.1", "12345678.12345678", "123456789.5", "0.123456789",
+        "-9999999.9999999", "0.1234567", "7654321.", "99999999.9999999"};
     // Random decimals of one to seventeen digits with the point anywhere, within the shortcut's
     // reach (up to fifteen digits) and beyond it.
     std::uint64_t state = 88172645463325252u;
@@ -216,6 +231,10 @@ TEST(SpectrumParser, NumbersConvertAsStrtodDoes)
         const double expected = std::strtod(token.c_str(), nullptr);
         ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
             << token << ": " << value << " against strtod's " << expected;
+        double values[9];
+        ASSERT_EQ(fault_text(parse_data_line(token + " 2 3 4 5 6 7 8 9", 25, values)), "");
+        ASSERT_EQ(std::memcmp(&values[0], &expected, sizeof expected), 0)
+            << token << " on a data line: " << values[0] << " against strtod's " << expected;
     }
 }
 
@@ -331,7 +350,7 @@ TEST(SpectrumParser, PointCountIsTheTruncatedQuotientPlusOne)
     }
 }
 
-// ---- Whole files from a stream ---------------------------------------------------------------
+// ---- Whole files -----------------------------------------------------------------------------
 
 // Range lines 9 to 11 without a unit: the reader still drops their last three characters, digits
 // as they are, and the point count follows from what is left. Every file holds 36 data lines.
@@ -416,10 +435,22 @@ TEST(SpectrumParser, WellFormedFilesReadAlike)
     }
 }
 
+// The reader takes a file in blocks of 65,536 characters: lines cut by a block's end are read
+// whole all the same.
+TEST(SpectrumParser, LinesAcrossReadBlocksAreReadWhole)
+{
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol == "\n" ? "line feeds" : "carriage return and line feed");
+        ParsedSpectrum spectrum;
+        ASSERT_EQ(fault_text(read_text(spectrum_file(3000, eol), spectrum)), "");
+        expect_spectrum_of_file(spectrum, 3000, eol);
+    }
+}
+
 TEST(SpectrumParser, LinesUpTo999999CharactersAreReadWhole)
 {
-    // Lengths about the reader's 4096-character chunks, and the longest line allowed.
-    for (std::size_t length : {4095, 4096, 4097, 8191, 8192, 999999}) {
+    // Lengths about the reader's 65,536-character blocks, and the longest line allowed.
+    for (std::size_t length : {65534, 65535, 65536, 131071, 131072, 999999}) {
         SCOPED_TRACE("lines of " + std::to_string(length) + " characters");
         std::string data = data_line(0);
         data.resize(length, ' ');
