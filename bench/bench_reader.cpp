@@ -1,7 +1,7 @@
 // Speed of read_CD_Data: its throughput, and that of the data-line parser alone, in bytes of
 // data lines per second on a generated spectrum file of 1,000,000 data lines; and the time it
 // takes for the sixty-one files of 36 points that one run reads, where the cost of each file
-// (opening it, its stream, its rows) weighs more than its lines.
+// (opening it, its buffer, its rows) weighs more than its lines.
 
 #include "cd_data/cd_data.h"
 #include "cd_data/spectrum_parser.h"

@@ -6,14 +6,14 @@
 # the rounds' ratios is reported, so that a slow spell of the machine during one command does
 # not pass for the tool's cost. The runs write into a temporary folder that already holds the
 # result files of an earlier run, as every run after the first does in real use.
-#   bench/time_run.sh [BUILD_DIR [RUNS [ROUNDS]]]   (defaults: build-release, 100, 5)
+#   bench/time_run.sh [BUILD_DIR [RUNS [ROUNDS]]]   (defaults: build-release, 30, 15)
 # BUILD_DIR is a Release build with -DCD_BUILD_BENCHMARKS=ON.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-release}
-runs=${2:-100}
-rounds=${3:-5}
+runs=${2:-30}
+rounds=${3:-15}
 tool=$build/cd_components
 floor=$build/bench/run_floor
 for program in "$tool" "$floor"; do
