@@ -59,9 +59,10 @@ bool read_whole_number(const char *begin, const char *end, double &value);
 SpectrumFault parse_data_line(std::string_view line, long line_number, double values[9]);
 
 // Reads a whole spectrum file from the open descriptor `fd`, from its current offset: the 24
-// header lines, the point count, then exactly that many data lines; later lines are not read. A line longer than 999,999 characters, a file
-// that ends early, a read error and every fault of the helpers above is a fault. On a fault
-// `spectrum` holds no defined content and must not be used.
+// header lines, the point count, then exactly that many data lines; later lines are not read.
+// A line longer than 999,999 characters, a file that ends early, a read error and every fault
+// of the helpers above is a fault. On a fault `spectrum` holds no defined content and must not
+// be used.
 SpectrumFault read_spectrum(int fd, ParsedSpectrum &spectrum);
 
 #endif
