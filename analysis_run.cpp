@@ -69,9 +69,12 @@ void plot_basis_spectra(const runSettings &settings, const itpp::mat &components
 
 }  // namespace
 
+// Every check, the reading and the separation come before the first result file: a run that
+// ends early leaves the files of an earlier run under the prefix as they were, never a mix.
 int run_analysis(const runSettings &settings)
 {
     check_window_settings(settings);
+    check_fastica_names(settings);
 
     cdData buffer = read_buffer(settings);
     cdData samples = read_samples(settings, buffer);
@@ -82,16 +85,15 @@ int run_analysis(const runSettings &settings)
     cdData window_record =
         crop_CD_Data(samples, kSampleCount, window.n_wavelengths, window.row_first, window.row_last,
                      window.col_end, window.col_first);
-
     double *temperatures = mean_temperatures(samples, window);
-    write_temperatures(temperatures, window.n_temperatures,
-                       settings.output_prefix + "Temperatures.txt");
     double *wavelengths = wavelength_list(settings.wavelength_max, window.n_wavelengths);
-    write_wavelengths(wavelengths, window.n_wavelengths,
-                      settings.output_prefix + "Wavelengths.txt");
-
     const itpp::mat data_matrix = signal_matrix(window_record, window);
     const Decomposition result = decompose(data_matrix, settings);
+
+    write_temperatures(temperatures, window.n_temperatures,
+                       settings.output_prefix + "Temperatures.txt");
+    write_wavelengths(wavelengths, window.n_wavelengths,
+                      settings.output_prefix + "Wavelengths.txt");
     write_decomposition(result, settings);
     plot_basis_spectra(settings, result.components, wavelengths, window.n_wavelengths);
 

@@ -3,11 +3,12 @@
 
 #include "settings.h"
 
-// The analysis of one cell, from the input files to the result files: reads the buffer and the
-// sixty sample spectra, subtracts the buffer, keeps the window, writes the temperature and
-// wavelength lists, decomposes the data matrix with IT++'s FastICA (or its PCA alone), writes
-// the result matrices and, when asked, plots the basis spectra. Returns 0 after a complete run;
-// every failure ends the process with status 1 after a message on standard error.
+// The analysis of one cell, from the input files to the result files: checks the settings,
+// reads the buffer and the sixty sample spectra, subtracts the buffer, keeps the window,
+// decomposes the data matrix with IT++'s FastICA (or its PCA alone), then writes the temperature
+// and wavelength lists and the result matrices and, when asked, plots the basis spectra.
+// Returns 0 after a complete run; every failure ends the process with status 1 after a message
+// on standard error, and one met before the first result file leaves every file as it was.
 int run_analysis(const runSettings &settings);
 
 #endif

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -92,16 +91,35 @@ itpp::mat principal_first(const itpp::mat &eigenvectors, int count)
     return sorted;
 }
 
-// The library silently drops components whose eigenvalue is too small: a run that asked for
-// more than it got must not pass the shorter result off as the one asked for.
-int produced_count(itpp::Fast_ICA &ica, const runSettings &settings)
+// The eigenvalues that are more than round-off: at least the largest times the dimension of
+// the covariance (the data's row count) times the machine epsilon.
+int count_above_round_off(const std::vector<double> &eigenvalues, int dimension)
+{
+    if (eigenvalues.empty())
+        return 0;
+    const double largest = *std::max_element(eigenvalues.begin(), eigenvalues.end());
+    const double round_off = largest * dimension * std::numeric_limits<double>::epsilon();
+    return static_cast<int>(
+        std::count_if(eigenvalues.begin(), eigenvalues.end(),
+                      [round_off](double eigenvalue) { return eigenvalue >= round_off; }));
+}
+
+// The library silently drops components whose eigenvalue is below its absolute threshold, and
+// keeps those that are round-off on spectra in the thousands: a run that asked for more
+// components than the data hold must not pass the shorter or the spurious result off as the one
+// asked for.
+int produced_count(itpp::Fast_ICA &ica, const itpp::mat &eigenvectors, int dimension,
+                   const runSettings &settings)
 {
     const int produced = ica.get_nrof_independent_components();
-    if (settings.n_components != -1 && produced < settings.n_components) {
-        fail_run("ERROR in ICA Components!!!\nOnly %d of the %d components asked for could be "
-                 "estimated from these spectra.\nInput must be -1, or from 1 to %d for these "
-                 "spectra.\n",
-                 produced, settings.n_components, produced);
+    if (settings.n_components != -1) {
+        const int held =
+            std::min(produced, count_above_round_off(eigenvalues_of(eigenvectors), dimension));
+        if (held < settings.n_components)
+            fail_run("ERROR in ICA Components!!!\nOnly %d of the %d components asked for could "
+                     "be estimated from these spectra.\nInput must be -1, or from 1 to %d for "
+                     "these spectra.\n",
+                     held, settings.n_components, held);
     }
     if (produced < 1)
         fail_run("ICA Failed!\n");
@@ -126,14 +144,8 @@ int settled_count(const itpp::mat &data_matrix, const runSettings &settings)
         return -1;  // nothing above the library's threshold: the separation itself fails
     const int library_count = pca.get_nrof_independent_components();
 
-    std::vector<double> eigenvalues = eigenvalues_of(pca.get_principal_eigenvectors());
-    std::sort(eigenvalues.begin(), eigenvalues.end(), std::greater<double>());
-    const double round_off = eigenvalues.front() * data_matrix.rows() *
-                             std::numeric_limits<double>::epsilon();
-    const int above_round_off = static_cast<int>(
-        std::count_if(eigenvalues.begin(), eigenvalues.end(),
-                      [round_off](double eigenvalue) { return eigenvalue >= round_off; }));
-
+    const int above_round_off =
+        count_above_round_off(eigenvalues_of(pca.get_principal_eigenvectors()), data_matrix.rows());
     const int most = std::min({data_matrix.rows(), data_matrix.cols() - 1, above_round_off});
     return library_count > most ? std::max(most, 1) : -1;
 }
@@ -148,12 +160,11 @@ Decomposition decompose(const itpp::mat &data_matrix, const runSettings &setting
     if (!ica.separate())
         fail_run("ICA Failed!\n");
 
-    const int count = produced_count(ica, settings);
-    // One eigenvector per component, each over the data's rows, or the product cannot be formed.
     const itpp::mat eigenvectors = ica.get_principal_eigenvectors();
+    const int count = produced_count(ica, eigenvectors, data_matrix.rows(), settings);
+    // One eigenvector per component, each over the data's rows, or the product cannot be formed.
     if (eigenvectors.rows() != data_matrix.rows() || eigenvectors.cols() < count)
         fail_run("ICA Failed!\n");
-    std::printf(settings.pca_only ? "PCA Complete!\n" : "ICA Complete!\n");
 
     Decomposition result;
     result.eigenvectors = principal_first(eigenvectors, count);
@@ -170,8 +181,15 @@ Decomposition decompose(const itpp::mat &data_matrix, const runSettings &setting
     return result;
 }
 
+void check_fastica_names(const runSettings &settings)
+{
+    contrast_code(settings.contrast_function);
+    approach_code(settings.ica_approach);
+}
+
 void write_decomposition(const Decomposition &result, const runSettings &settings)
 {
+    std::printf(settings.pca_only ? "PCA Complete!\n" : "ICA Complete!\n");
     const std::string &prefix = settings.output_prefix;
     write_eigen_vectors(result.eigenvectors, prefix + "EigenVectors_(E).txt");
     if (!settings.pca_only) {

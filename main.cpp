@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,16 @@ bool flag_value(int option, const char *argument)
     return whole_number(option, argument) != 0;
 }
 
+// A word that is neither an option nor an option's value (a typo, a word after "--") would be
+// passed over, and the run would go on without what it was meant to ask for.
+void refuse_stray_word(int argc, char **argv)
+{
+    if (optind < argc)
+        fail_run("ERROR in command line!!!\nThe word (%s) is neither an option nor the value of "
+                 "one.\nInput must be options and their values only (see -h).\n",
+                 argv[optind]);
+}
+
 // Whether everything written on standard output reached it; a failure (a full disk, say) is
 // reported on standard error, since a run whose settings echo is lost did not complete.
 bool check_standard_output()
@@ -105,7 +116,7 @@ bool check_standard_output()
 // Reads the options in command-line order; each echoed setting is printed as it is read, so an
 // option given twice is echoed twice and the later value stands. Ends the process with status 1
 // after the help text on -h, an unknown option or a missing argument, and after a message on a
-// number option whose value is not a number of its kind.
+// number option whose value is not a number of its kind or on a word that is not an option.
 runSettings read_settings(int argc, char **argv)
 {
     runSettings settings;
@@ -184,6 +195,7 @@ runSettings read_settings(int argc, char **argv)
             std::exit(1);
         }
     }
+    refuse_stray_word(argc, argv);
 
     std::printf("------------------------------\n");
     return settings;
@@ -196,6 +208,9 @@ int main(int argc, char **argv)
     // Every line of standard output leaves at its line end, so that in a log of both streams
     // each message on standard error (getopt's, the run's, gnuplot's) follows what came before.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // A reader of standard output that goes away (a pipe into head) must not end the run between
+    // two result files: the write fails instead, and the run is reported as failed at its end.
+    std::signal(SIGPIPE, SIG_IGN);
     const runSettings settings = read_settings(argc, argv);
     const int status = run_analysis(settings);
     return check_standard_output() ? status : 1;

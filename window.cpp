@@ -46,14 +46,16 @@ void check_window_settings(const runSettings &settings)
         window_error("temperature window", problem, accepted);
     }
 
-    if (settings.wavelength_min > settings.wavelength_max ||
+    // A window of one wavelength leaves nothing to decompose once each spectrum's mean is
+    // removed: the separation would always fail, after every input file had been read.
+    if (settings.wavelength_min > settings.wavelength_max - 2LL ||
         settings.wavelength_max > kTopWavelength || settings.wavelength_max % 2 != 0) {
         std::snprintf(problem, sizeof problem,
                       "The wavelength window (-m %d, -n %d) is not an option.",
                       settings.wavelength_min, settings.wavelength_max);
         std::snprintf(accepted, sizeof accepted,
-                      "Input must satisfy: -m <= -n <= %d, with -n an even number of nm.",
-                      kTopWavelength);
+                      "Input must satisfy: -m <= -n - 2 <= %d, with -n an even number of nm.",
+                      kTopWavelength - kWavelengthStep);
         window_error("wavelength window", problem, accepted);
     }
 
@@ -64,12 +66,8 @@ void check_window_settings(const runSettings &settings)
         (settings.n_components < 1 || settings.n_components > most_components)) {
         std::snprintf(problem, sizeof problem, "The number of components (-l %d) is not an option.",
                       settings.n_components);
-        if (most_components >= 1)
-            std::snprintf(accepted, sizeof accepted,
-                          "Input must be -1, or from 1 to %lld for this window.", most_components);
-        else
-            std::snprintf(accepted, sizeof accepted,
-                          "Input must be -1 for this window, which keeps a single wavelength.");
+        std::snprintf(accepted, sizeof accepted,
+                      "Input must be -1, or from 1 to %lld for this window.", most_components);
         window_error("number of components", problem, accepted);
     }
 }

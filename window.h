@@ -19,8 +19,9 @@ struct WindowNumbers {
 };
 
 // Checks the window and component settings before any file is read: 4 <= -t <= -u <= 63,
-// -m <= -n <= 260 with -n even (an odd upper bound would label every kept point 1 nm off), and
-// -l either -1 or from 1 to the smaller of the kept steps and the kept wavelengths less one.
+// -m <= -n - 2 <= 258 (two wavelengths at least) with -n even (an odd upper bound would label
+// every kept point 1 nm off), and -l either -1 or from 1 to the smaller of the kept steps and
+// the kept wavelengths less one.
 // A setting outside them ends the process with status 1 and a message on standard error.
 void check_window_settings(const runSettings &settings);
 

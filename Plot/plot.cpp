@@ -31,6 +31,8 @@ using Series = std::vector<Point>;
 
 // In the child after fork: gnuplot on the pipe's read end as standard input. Only _exit may end
 // the child, so that it never runs the parent's exit handlers or flushes its copied buffers.
+// A signal that the caller ignores stays ignored across exec; gnuplot gets the default
+// dispositions of SIGPIPE and SIGXFSZ, as when it is started from a shell.
 [[noreturn]] void run_gnuplot(int read_end, int write_end)
 {
     close(write_end);
@@ -38,10 +40,11 @@ using Series = std::vector<Point>;
         dup2(read_end, STDIN_FILENO);
         close(read_end);
     }
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     execlp("gnuplot", "gnuplot", "-persist", static_cast<char *>(nullptr));
     const int exec_error = errno;
-    std::fprintf(stderr, "%s:%d: spawn_gnuplot: gnuplot could not be started: %s\n", __FILE__,
-                 __LINE__, std::strerror(exec_error));
+    std::fprintf(stderr, "gnuplot could not be started: %s\n", std::strerror(exec_error));
     _exit(127);
 }
 

@@ -46,8 +46,9 @@ void delete_cdData(cdData &record);
 // capacity, not tested): header texts and numbers, nine new rows of the file's point count, and
 // the record's n_points; rows the spectrum had before are released. A file that cannot be
 // opened, or that breaks the format (see cd_data/spectrum_parser.h), ends the process with
-// status 1 after "ERROR!!!", a line saying what is wrong and the path on standard error; the
-// record is then left untouched.
+// status 1 after "ERROR!!!", a line saying what is wrong and the path on standard error, and for
+// a file that could not be opened the system's reason on a line after the path; the record is
+// then left untouched.
 void read_CD_Data(std::string path, cdData &record, int index);
 
 // A new record of capacity n_rows, each spectrum with nine zeroed rows of n_cols points, holding

@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -30,14 +33,26 @@ void install_spectrum(ParsedSpectrum &spectrum, cdData &record, int index)
     record.n_points = spectrum.n_points;
 }
 
+// What went wrong with a file: the sentence that says it, and for a file that could not be
+// opened the system's reason, so that a missing file, a permission and a loop of symbolic links
+// can be told apart.
+struct LoadFault {
+    std::string what;
+    std::string reason;  // empty for a fault of the file's content
+};
+
+LoadFault not_opened(int error)
+{
+    return {"Data file could not be opened.", std::strerror(error)};
+}
+
 // Reads `path` into spectrum `index` of `record`, or returns what went wrong and leaves the
 // record as it was. All buffers are gone when it returns, so that the caller may end the process.
-SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
+std::optional<LoadFault> load_spectrum(const std::string &path, cdData &record, int index)
 {
-    const SpectrumFault not_opened = std::string("Data file could not be opened.");
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return not_opened;
+        return not_opened(errno);
 
     ParsedSpectrum spectrum;
     const SpectrumFault fault = read_spectrum(fd, spectrum);
@@ -46,7 +61,9 @@ SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
         // A folder opens, and only its first read fails; it is named for what it is only
         // here, so that a good file costs no look at its type.
         std::error_code error;
-        return std::filesystem::is_directory(path, error) ? not_opened : fault;
+        if (std::filesystem::is_directory(path, error))
+            return not_opened(EISDIR);
+        return LoadFault{*fault, ""};
     }
     install_spectrum(spectrum, record, index);
     return std::nullopt;
@@ -56,9 +73,12 @@ SpectrumFault load_spectrum(const std::string &path, cdData &record, int index)
 
 void read_CD_Data(std::string path, cdData &record, int index)
 {
-    const SpectrumFault fault = load_spectrum(path, record, index);
+    const std::optional<LoadFault> fault = load_spectrum(path, record, index);
     if (!fault)
         return;
-    std::cerr << "ERROR!!!\n " << *fault << "\n" << path << "\n" << std::flush;
+    std::cerr << "ERROR!!!\n " << fault->what << "\n" << path << "\n";
+    if (!fault->reason.empty())
+        std::cerr << fault->reason << "\n";
+    std::cerr << std::flush;
     std::exit(1);
 }

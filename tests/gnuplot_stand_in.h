@@ -19,7 +19,7 @@
 
 // Puts a shell script named gnuplot first on PATH for its lifetime. Process n (counted from 1)
 // copies its standard input to input.n, appends its arguments as one line "[arg1][arg2]..." to
-// args, and logs "start n" and "end n"; with slow() it waits 0.3 s before "end n", so that a
+// args, keeps the set of signals it started with ignored, and logs "start n" and "end n"; with slow() it waits 0.3 s before "end n", so that a
 // caller that does not wait for it would return before the log is complete.
 class GnuplotStandIn {
 public:
@@ -34,6 +34,7 @@ public:
             "echo \"start $n\" >> \"$dir/log\"\n"
             "printf '[%s]' \"$@\" >> \"$dir/args\"\n"
             "echo >> \"$dir/args\"\n"
+            "grep '^SigIgn:' /proc/$$/status > \"$dir/signals.$n\"\n"
             "cat > \"$dir/input.$n\"\n"
             "if [ -f \"$dir/slow\" ]; then sleep 0.3; fi\n"
             "echo \"end $n\" >> \"$dir/log\"\n";
@@ -53,6 +54,15 @@ public:
         return read_file(dir_.file("input." + std::to_string(process)));
     }
     std::string arguments() const { return read_file(dir_.file("args")); }
+    // The mask of signals that process n found ignored when it started (bit s - 1 for signal s).
+    unsigned long long ignored_signals(int process) const
+    {
+        const std::string line = read_file(dir_.file("signals." + std::to_string(process)));
+        const std::size_t digits = line.find(":\t");
+        if (digits == std::string::npos)
+            return ~0ULL;  // not recorded: every signal counts as ignored
+        return std::strtoull(line.c_str() + digits + 2, nullptr, 16);
+    }
     std::string log() const { return read_file(dir_.file("log")); }
     void slow() const { write_file(dir_.file("slow"), ""); }
 

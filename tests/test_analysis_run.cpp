@@ -10,8 +10,10 @@
 #include <itpp/itstat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -265,113 +267,138 @@ TEST(AnalysisRun, InputPathsCombinePrefixAndCell)
         run_tool({"-i", "data/", "-c", "2", "-g", "TANH", "-j", "DEFL"}, temp.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "ERROR!!!\n Data file could not be opened.\n"
-                           "data/Cell 2/collagen samples 4 #308 Cell2.dat\n");
+                           "data/Cell 2/collagen samples 4 #308 Cell2.dat\n"
+                           "No such file or directory\n");
+}
+
+const std::string kContrastList = ") is not an option.\nInput must be one of the following:\n"
+                                  "1) POW3\n2) TANH\n3) GAUSS\n4) SKEW.\n";
+const std::string kApproachList = ") is not an option.\nInput must be one of the following:\n"
+                                  "1) DEFL\n2) SYMM\n";
+
+std::string wavelength_window_refused(const std::string &m, const std::string &n)
+{
+    return "ERROR in wavelength window!!!\nThe wavelength window (-m " + m + ", -n " + n +
+           ") is not an option.\nInput must satisfy: -m <= -n - 2 <= 258, with -n an even "
+           "number of nm.\n";
 }
 
 struct FailureCase {
     const char *name;
     std::vector<std::string> args;
-    std::string err;                   // standard error, byte for byte
-    std::set<std::string> files_left;  // result files that exist afterwards
+    std::string err;  // standard error, byte for byte
 };
 
-const std::set<std::string> kLists = {"Temperatures.txt", "Wavelengths.txt"};
-
-const std::string kContrastList = ") is not an option.\nInput must be one of the following:\n"
-                                  "1) POW3\n2) TANH\n3) GAUSS\n4) SKEW.\n";
-
-TEST_F(CellTest, FailuresReportStopAndLeaveOnlyEarlierFiles)
+// Settings that can never give a result are refused before any input file is read: these
+// runs find no input at all, and a run that went on would fail on the buffer file instead.
+TEST(AnalysisRun, SettingsThatCannotSucceedAreRefusedBeforeAnyInputIsRead)
 {
     const FailureCase cases[] = {
-        {"contrast in lower case",
-         {"-g", "pow3", "-j", "SYMM"},
-         "ERROR defining ICA Constrast Function!!!\nThe constrast function (pow3" + kContrastList,
-         kLists},
+        {"contrast in lower case, after a good window",
+         {"-m", "220", "-g", "pow3", "-j", "SYMM"},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (pow3" + kContrastList},
         {"no contrast at all",
          {"-j", "SYMM"},
-         "ERROR defining ICA Constrast Function!!!\nThe constrast function (" + kContrastList,
-         kLists},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (" + kContrastList},
         {"both names wrong: only the contrast is reported",
          {"-g", "x", "-j", "y"},
-         "ERROR defining ICA Constrast Function!!!\nThe constrast function (x" + kContrastList,
-         kLists},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (x" + kContrastList},
         {"approach in lower case",
          {"-g", "GAUSS", "-j", "symm"},
-         "ERROR defining ICA Approach!!!\nThe approach (symm) is not an option.\n"
-         "Input must be one of the following:\n1) DEFL\n2) SYMM\n",
-         kLists},
+         "ERROR defining ICA Approach!!!\nThe approach (symm" + kApproachList},
+        {"one wavelength, 260 and 259 nm", {"-m", "259", "-n", "260", "-g", "POW3", "-j", "SYMM"},
+         wavelength_window_refused("259", "260")},
+        {"one wavelength, 260 nm", {"-m", "260", "-n", "260", "-g", "POW3", "-j", "SYMM"},
+         wavelength_window_refused("260", "260")},
+        {"one wavelength, 190 nm", {"-m", "190", "-n", "190", "-g", "POW3", "-j", "SYMM"},
+         wavelength_window_refused("190", "190")},
+    };
+    TempDir no_input;
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-c", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult result = run_tool(args, no_input.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(folder_contents(no_input.path()).empty());
+    }
+}
+
+// A run that fails before its result files leaves the files of an earlier run as they were:
+// byte for byte, with no file added or removed.
+TEST_F(CellTest, FailuresReportStopAndLeaveTheEarlierResultsAsTheyWere)
+{
+    const FailureCase cases[] = {
+        {"contrast in lower case, after a narrower window",
+         {"-m", "220", "-g", "pow3", "-j", "SYMM"},
+         "ERROR defining ICA Constrast Function!!!\nThe constrast function (pow3" + kContrastList},
+        {"approach in lower case",
+         {"-g", "GAUSS", "-j", "symm"},
+         "ERROR defining ICA Approach!!!\nThe approach (symm" + kApproachList},
         {"first step below 4",
          {"-t", "3"},
          "ERROR in temperature window!!!\nThe temperature steps (-t 3, -u 63) are not an option.\n"
-         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
-         {}},
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n"},
         {"steps in reverse order",
          {"-t", "10", "-u", "9"},
          "ERROR in temperature window!!!\nThe temperature steps (-t 10, -u 9) are not an option.\n"
-         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
-         {}},
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n"},
         {"last step above 63",
          {"-u", "64"},
          "ERROR in temperature window!!!\nThe temperature steps (-t 4, -u 64) are not an option.\n"
-         "Input must satisfy: 4 <= -t <= -u <= 63.\n",
-         {}},
-        {"wavelengths in reverse order",
-         {"-m", "220", "-n", "210"},
-         "ERROR in wavelength window!!!\nThe wavelength window (-m 220, -n 210) is not an "
-         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
-         {}},
-        {"upper wavelength above 260",
-         {"-n", "262"},
-         "ERROR in wavelength window!!!\nThe wavelength window (-m 190, -n 262) is not an "
-         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
-         {}},
-        {"odd upper wavelength",
-         {"-n", "259"},
-         "ERROR in wavelength window!!!\nThe wavelength window (-m 190, -n 259) is not an "
-         "option.\nInput must satisfy: -m <= -n <= 260, with -n an even number of nm.\n",
-         {}},
+         "Input must satisfy: 4 <= -t <= -u <= 63.\n"},
+        {"wavelengths in reverse order", {"-m", "220", "-n", "210"},
+         wavelength_window_refused("220", "210")},
+        {"upper wavelength above 260", {"-n", "262"}, wavelength_window_refused("190", "262")},
+        {"odd upper wavelength", {"-n", "259"}, wavelength_window_refused("190", "259")},
+        {"a single wavelength", {"-l", "1", "-m", "220", "-n", "220"},
+         wavelength_window_refused("220", "220")},
         {"window below the spectra",
          {"-m", "180", "-g", "POW3", "-j", "SYMM"},
          "ERROR in wavelength window!!!\nThe wavelength window (-m 180, -n 260) reaches below the "
          "36 points of the spectra, which end at 190 nm.\nInput must satisfy: 190 <= -m <= -n <= "
-         "260.\n",
-         {}},
+         "260.\n"},
         {"no component",
          {"-l", "0"},
          "ERROR in number of components!!!\nThe number of components (-l 0) is not an option.\n"
-         "Input must be -1, or from 1 to 35 for this window.\n",
-         {}},
+         "Input must be -1, or from 1 to 35 for this window.\n"},
         {"more components than wavelengths less one",
          {"-l", "36"},
          "ERROR in number of components!!!\nThe number of components (-l 36) is not an option.\n"
-         "Input must be -1, or from 1 to 35 for this window.\n",
-         {}},
+         "Input must be -1, or from 1 to 35 for this window.\n"},
         {"more components than steps",
          {"-l", "3", "-t", "20", "-u", "21"},
          "ERROR in number of components!!!\nThe number of components (-l 3) is not an option.\n"
-         "Input must be -1, or from 1 to 2 for this window.\n",
-         {}},
-        {"a single wavelength leaves only -1",
-         {"-l", "1", "-m", "220", "-n", "220"},
-         "ERROR in number of components!!!\nThe number of components (-l 1) is not an option.\n"
-         "Input must be -1 for this window, which keeps a single wavelength.\n",
-         {}},
-        {"unwritable output prefix",
-         {"-o", temp_.path() + "/missing/", "-g", "POW3", "-j", "SYMM"},
-         "ERROR in write_temperatures!!!\nOutput text file could not be opened.\n\nFilepath:\t" +
-             temp_.path() + "/missing/Temperatures.txt\n",
-         {}},
+         "Input must be -1, or from 1 to 2 for this window.\n"},
+        {"two wavelengths take one component at most",
+         {"-l", "2", "-m", "218", "-n", "220"},
+         "ERROR in number of components!!!\nThe number of components (-l 2) is not an option.\n"
+         "Input must be -1, or from 1 to 1 for this window.\n"},
     };
+    ASSERT_EQ(run({"-g", "POW3", "-j", "SYMM", "-l", "2"}).status, 0);
+    const std::map<std::string, std::string> earlier = folder_contents(out_folder());
+    ASSERT_EQ(earlier.size(), 6u);
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(out_folder());
-        std::filesystem::create_directories(out_folder());
         const ToolResult result = run(c.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result_files_in(out_folder()), c.files_left);
+        EXPECT_EQ(folder_contents(out_folder()), earlier);
         EXPECT_EQ(result.out.find("Complete!"), std::string::npos);
     }
+}
+
+TEST_F(CellTest, AnOutputPrefixInAMissingFolderIsReportedAndNotCreated)
+{
+    const ToolResult result =
+        run_tool({"-i", data_prefix(), "-c", "0", "-o", temp_.path() + "/missing/", "-g", "POW3",
+                  "-j", "SYMM", "-l", "2"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "ERROR in write_temperatures!!!\nOutput text file could not be opened.\n\nFilepath:\t" +
+                  temp_.path() + "/missing/Temperatures.txt\n");
+    EXPECT_EQ(result.out.find("Complete!"), std::string::npos);
     EXPECT_FALSE(file_exists(temp_.path() + "/missing")) << "no folder is created";
 }
 
@@ -398,14 +425,14 @@ TEST_F(CellTest, MissingInputFilesAreNamed)
     ToolResult result = run({"-g", "POW3", "-j", "SYMM"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ERROR!!!\n Data file could not be opened.\n" + data_prefix() +
-                              sample_file_name("0", 280) + "\n");
+                              sample_file_name("0", 280) + "\nNo such file or directory\n");
     EXPECT_TRUE(result_files_in(out_folder()).empty());
 
     std::filesystem::remove(data_prefix() + buffer_file_name("0"));
     result = run({"-g", "POW3", "-j", "SYMM"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ERROR!!!\n Data file could not be opened.\n" + data_prefix() +
-                              buffer_file_name("0") + "\n");
+                              buffer_file_name("0") + "\nNo such file or directory\n");
 }
 
 TEST_F(CellTest, SpectraOfDifferentLengthsAreRejected)
@@ -422,46 +449,77 @@ TEST_F(CellTest, SpectraOfDifferentLengthsAreRejected)
     EXPECT_TRUE(result_files_in(out_folder()).empty());
 }
 
-// Data that hold less than a decomposition needs: the run fails and writes no matrix, rather
-// than pass a shorter result off as the one asked for.
-TEST(AnalysisRun, DegenerateDataFailWithoutMatrixFiles)
+// Data that hold fewer components than asked for: the run fails before its first result file,
+// so that the results of an earlier run stay whole, rather than pass a shorter result, or one
+// of round-off, off as the one asked for.
+TEST(AnalysisRun, DataThatHoldFewerComponentsFailAndKeepTheEarlierResults)
 {
     const SpectrumPoint flat{0.0, 1.0, 20.0};
     CellModel no_signal;
     no_signal.buffer = [flat](int) { return flat; };
     no_signal.sample = [flat](int, int) { return flat; };
 
-    // Every step the same spectrum: one component, however many are asked for. The amplitude is
-    // small so that round-off stays below the library's eigenvalue threshold.
-    CellModel identical_steps = no_signal;
-    identical_steps.sample = [](int, int p) { return SpectrumPoint{std::sin(p / 5.0), 1.0, 20.0}; };
+    // Every step the same spectrum, of small amplitude: round-off stays below the library's
+    // threshold, and the library itself gives one component however many are asked for.
+    CellModel small_copies = no_signal;
+    small_copies.sample = [](int, int p) { return SpectrumPoint{std::sin(p / 5.0), 1.0, 20.0}; };
 
+    // At the instrument's scale round-off lies above the library's threshold and would pass for
+    // further components: copies of one spectrum, and two spectra taking turns.
+    auto band = [](int p, double centre, double width) {
+        const double x = (260.0 - 2.0 * p - centre) / width;
+        return std::exp(-x * x);
+    };
+    CellModel large_copies = no_signal;
+    large_copies.sample = [band](int, int p) {
+        return SpectrumPoint{3000.0 * band(p, 222.0, 6.0) - 40000.0 * band(p, 197.5, 5.0), 1.0,
+                             20.0};
+    };
+    CellModel two_spectra = no_signal;
+    two_spectra.sample = [band](int s, int p) {
+        const double native = 3000.0 * band(p, 222.0, 6.0) - 40000.0 * band(p, 197.5, 5.0);
+        const double unfolded = -20000.0 * band(p, 199.0, 6.0) - 2000.0 * band(p, 225.0, 8.0);
+        return SpectrumPoint{s % 2 == 0 ? native : unfolded, 1.0, 20.0};
+    };
+
+    auto only = [](int held, int asked) {
+        return "ERROR in ICA Components!!!\nOnly " + std::to_string(held) + " of the " +
+               std::to_string(asked) + " components asked for could be estimated from these "
+               "spectra.\nInput must be -1, or from 1 to " + std::to_string(held) +
+               " for these spectra.\n";
+    };
     const struct {
         const char *name;
         CellModel model;
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {"buffer and samples alike leave nothing to separate",
-         no_signal,
-         {"-g", "POW3", "-j", "SYMM", "-l", "2"},
+        {"buffer and samples alike leave nothing to separate", no_signal, {"-l", "2"},
          "ICA Failed!\n"},
-        {"identical steps give one component of the two asked for",
-         identical_steps,
-         {"-p", "1", "-g", "POW3", "-j", "SYMM", "-l", "2"},
-         "ERROR in ICA Components!!!\nOnly 1 of the 2 components asked for could be estimated "
-         "from these spectra.\nInput must be -1, or from 1 to 1 for these spectra.\n"},
+        {"small copies: the library gives one of the two asked for", small_copies,
+         {"-p", "1", "-l", "2"}, only(1, 2)},
+        {"large copies of one spectrum, ICA", large_copies, {"-l", "2"}, only(1, 2)},
+        {"large copies of one spectrum, PCA only", large_copies, {"-p", "1", "-l", "2"},
+         only(1, 2)},
+        {"two spectra taking turns, ICA", two_spectra, {"-l", "3"}, only(2, 3)},
+        {"two spectra taking turns, PCA only", two_spectra, {"-p", "1", "-l", "3"}, only(2, 3)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir temp;
+        write_cell(temp.path() + "/", "0", melt_model(0.01));
         write_cell(temp.path() + "/", "1", c.model);
-        std::vector<std::string> args = {"-c", "1"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const ToolResult result = run_tool(args, temp.path());
+        const std::vector<std::string> earlier = {"-c", "0", "-g", "POW3", "-j", "SYMM", "-l", "2"};
+        ASSERT_EQ(run_tool(earlier, temp.path()).status, 0);
+        const std::map<std::string, std::string> before = folder_contents(temp.path());
+
+        std::vector<std::string> failing = {"-c", "1", "-g", "POW3", "-j", "SYMM", "-m", "200"};
+        failing.insert(failing.end(), c.args.begin(), c.args.end());
+        const ToolResult result = run_tool(failing, temp.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result_files_in(temp.path()), kLists);
+        EXPECT_EQ(result.out.find("Complete!"), std::string::npos);
+        EXPECT_EQ(folder_contents(temp.path()), before);
     }
 }
 
@@ -521,6 +579,9 @@ TEST_F(CellTest, PlotDrawsTheWrittenComponents)
     EXPECT_EQ(result.err, "");
     ASSERT_EQ(gnuplot.processes(), 1);
     EXPECT_EQ(gnuplot.arguments(), "[-persist]\n");
+    // The tool ignores both signals for itself; gnuplot starts as from a shell.
+    EXPECT_EQ(gnuplot.ignored_signals(1) & ((1ULL << (SIGPIPE - 1)) | (1ULL << (SIGXFSZ - 1))),
+              0u);
 
     const std::vector<std::string> lines = lines_of(gnuplot.input(1));
     ASSERT_EQ(lines.size(), 81u);
@@ -636,7 +697,7 @@ TEST_F(CellTest, MissingGnuplotLeavesTheRunComplete)
     tool.extra_env = {"PATH=" + no_programs.path()};
     const ToolResult result = run_tool(tool);
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.err.find("gnuplot could not be started"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "gnuplot could not be started: No such file or directory\n");
     EXPECT_EQ(result_files_in(out_folder()).size(), 6u);
     EXPECT_EQ(result.out.substr(result.out.size() - 14), "ICA Complete!\n");
 }

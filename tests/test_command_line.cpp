@@ -175,6 +175,48 @@ TEST(CommandLine, ValuesThatAreNotNumbersStopTheOptionPhase)
     }
 }
 
+// A word that is neither an option nor an option's value stops the run before any input is
+// read (no input exists here, so a run that went on would fail on the buffer file instead).
+// getopt moves such words behind the options, so options after one are still read and echoed.
+TEST(CommandLine, WordsThatAreNotOptionsStopTheOptionPhase)
+{
+    auto refused = [](const std::string &word) {
+        return "ERROR in command line!!!\nThe word (" + word + ") is neither an option nor the "
+               "value of one.\nInput must be options and their values only (see -h).\n";
+    };
+    const std::vector<std::string> run = {"-c", "0", "-g", "POW3", "-j", "SYMM", "-l", "2"};
+    auto with = [&run](std::vector<std::string> words) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), words.begin(), words.end());
+        return args;
+    };
+    const std::string echo =
+        "Input:\nCell Number:\t\t0\nContrast Function:\tPOW3\nICA Approach:\t\tSYMM\n";
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"a word at the end", with({"extra"}), echo, refused("extra")},
+        {"options after --", with({"--", "-q", "1"}), echo, refused("-q")},
+        {"a word between options, the later ones still read",
+         {"-c", "0", "plot", "-p", "1"},
+         "Input:\nCell Number:\t\t0\nPCA Only:\t\tTRUE\n",
+         refused("plot")},
+        {"an empty word", with({""}), echo, refused("")},
+    };
+    TempDir empty_folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult result = run_tool(c.args, empty_folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_TRUE(folder_contents(empty_folder.path()).empty());
+}
+
 // The tool started through the shell, so that its standard output can be sent elsewhere.
 ToolResult run_redirected(const std::string &redirection, const std::vector<std::string> &args,
                           const std::string &workdir)
@@ -236,6 +278,30 @@ TEST(CommandLine, StandardOutputThatCannotBeWrittenFailsTheRun)
     EXPECT_EQ(help.status, 1);
     EXPECT_EQ(help.err.substr(help.err.size() - message.size()), message);
     EXPECT_EQ(help.err.rfind("Description: ", 0), 0u);
+}
+
+// A reader of standard output that has gone (a pipe into head) does not end the run between
+// two result files: every file is written as by a run that nobody watches, earlier results are
+// all replaced, and the run ends with status 1 for the output that was lost.
+TEST(CommandLine, StandardOutputWithoutReaderFailsTheRunAfterEveryFile)
+{
+    const std::vector<std::string> wider = {"-l", "3", "-m", "200"};
+    TempDir expected;
+    std::vector<std::string> args = example_run(expected.path());
+    args.insert(args.end(), wider.begin(), wider.end());
+    ASSERT_EQ(run_tool(args).status, 0);
+
+    TempDir folder;
+    ASSERT_EQ(run_tool(example_run(folder.path())).status, 0);
+    ToolRun unread;
+    unread.args = example_run(folder.path());
+    unread.args.insert(unread.args.end(), wider.begin(), wider.end());
+    unread.stdout_reader_gone = true;
+    const ToolResult result = run_tool(unread);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ERROR in standard output!!!\nThe settings and messages of the run "
+                          "could not be written on standard output.\n");
+    EXPECT_EQ(folder_contents(folder.path()), folder_contents(expected.path()));
 }
 
 TEST(CommandLine, ProgramNameInTheHelpText)

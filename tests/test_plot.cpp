@@ -161,7 +161,8 @@ void count_broken_pipe(int) { ++broken_pipe_signals; }
 
 // gnuplot absent from the search path: the figure is larger than a pipe holds, so the writes
 // meet a pipe without a reader. The call returns, the caller's handler for the broken-pipe
-// signal is back in place and was never run, and only the child's diagnostic is written.
+// signal is back in place and was never run, and only the child's diagnostic is written, with
+// the system's reason and no name of the program's sources.
 TEST(PlotProcess, MissingGnuplotLeavesTheCallerRunning)
 {
     TempDir empty_dir;
@@ -197,10 +198,7 @@ TEST(PlotProcess, MissingGnuplotLeavesTheCallerRunning)
     EXPECT_EQ(read_file(files.file("pending")), "pending output\n")
         << "the child flushed the parent's buffers";
     EXPECT_EQ(output.out, "");
-    EXPECT_NE(output.err.find("gnuplot could not be started"), std::string::npos) << output.err;
-    EXPECT_NE(output.err.find("Plot/plot.cpp:"), std::string::npos) << output.err;
-    EXPECT_NE(output.err.find("spawn_gnuplot"), std::string::npos) << output.err;
-    EXPECT_EQ(lines_of(output.err).size(), 1u) << output.err;
+    EXPECT_EQ(output.err, "gnuplot could not be started: No such file or directory\n");
 }
 
 TEST(PlotChecksDeathTest, EmptySeriesListAborts)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -165,6 +166,9 @@ TEST(SpectrumParser, DataLinesReadNineWholeNumbersOrReportTheLine)
         {"a tenth token that is no number", "1 2 3 4 5 6 7 8 9 10abc",
          "Line 30: field 10 (\"10abc\") is not a number."},
         {"a sign alone", "1 2 - 4 5 6 7 8 9", "Line 30: field 3 (\"-\") is not a number."},
+        {"a point alone", ". 2 3 4 5 6 7 8 9", "Line 30: field 1 (\".\") is not a number."},
+        {"a sign and a point", "1 2 3 4 5 -. 7 8 9",
+         "Line 30: field 6 (\"-.\") is not a number."},
         {"an unfinished hexadecimal number", "0x 2 3 4 5 6 7 8 9",
          "Line 30: field 1 (\"0x\") is not a number."},
         {"infinity", "1 2 inf 4 5 6 7 8 9", "Line 30: field 3 (\"inf\") is not a finite number."},
@@ -610,13 +614,39 @@ TEST_F(SpectrumReader, ReadingASpectrumAgainReplacesItsRows)
     delete_cdData(record);  // the sanitizer build finds the 41-point rows if they leaked
 }
 
+// Root opens any file: the file that may not be read is read as an ordinary user.
+void read_as_ordinary_user(const std::string &path, cdData &record)
+{
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        _exit(99);
+    read_CD_Data(path, record, 0);
+}
+
+// The message says why the file could not be opened, on a line of its own after the path.
 TEST_F(SpectrumReader, PathThatCannotBeReadEndsTheRunWithItsMessage)
 {
-    for (const std::string &path : {folder.file("missing folder/Cell1.dat"), folder.path()}) {
-        SCOPED_TRACE(path);
+    const std::string loop = folder.file("loop.dat");
+    ASSERT_EQ(symlink("loop.dat", loop.c_str()), 0);
+    const std::string unreadable = file_of("unreadable.dat", spectrum_file(36));
+    ASSERT_EQ(chmod(unreadable.c_str(), 0200), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+
+    const struct {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {folder.file("missing folder/Cell1.dat"), "No such file or directory"},
+        {folder.path(), "Is a directory"},
+        {loop, "Too many levels of symbolic links"},
+        {unreadable, "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
         cdData record = initialize_cdData(1);
-        EXPECT_EXIT(read_CD_Data(path, record, 0), ::testing::ExitedWithCode(1),
-                    exactly("ERROR!!!\n Data file could not be opened.\n" + path + "\n"));
+        EXPECT_EXIT(read_as_ordinary_user(c.path, record), ::testing::ExitedWithCode(1),
+                    exactly("ERROR!!!\n Data file could not be opened.\n" + c.path + "\n" +
+                            c.reason + "\n"));
         delete_cdData(record);
     }
 }

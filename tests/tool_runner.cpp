@@ -29,14 +29,21 @@ std::string capture_path(const char *stream)
 // In the child before exec: descriptors 1 and 2 on the capture files, descriptor 0 on /dev/null
 // or closed, and every other descriptor closed, so that the program's first open or pipe gets
 // the lowest free number as it would when started from a shell.
-bool redirect_standard_streams(bool stdin_closed, const std::string &out_path,
+bool redirect_standard_streams(const ToolRun &run, const std::string &out_path,
                                const std::string &err_path)
 {
-    const int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
+    int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
     const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (run.stdout_reader_gone) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return false;
+        close(ends[0]);
+        out = ends[1];
+    }
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
         return false;
-    if (stdin_closed) {
+    if (run.stdin_closed) {
         close(0);
     } else {
         const int in = open("/dev/null", O_RDONLY);
@@ -81,7 +88,7 @@ ToolResult run_tool(const ToolRun &run)
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        if (!redirect_standard_streams(run.stdin_closed, out_path, err_path))
+        if (!redirect_standard_streams(run, out_path, err_path))
             _exit(126);
         if (!run.workdir.empty() && chdir(run.workdir.c_str()) != 0)
             _exit(126);
@@ -146,6 +153,14 @@ void write_file(const std::string &path, const std::string &content)
     file << content;
     if (!file)
         ADD_FAILURE() << "cannot write " << path;
+}
+
+std::map<std::string, std::string> folder_contents(const std::string &folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        contents[entry.path().filename().string()] = read_file(entry.path().string());
+    return contents;
 }
 
 bool file_exists(const std::string &path)

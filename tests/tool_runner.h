@@ -1,6 +1,7 @@
 #ifndef CD_TESTS_TOOL_RUNNER_H
 #define CD_TESTS_TOOL_RUNNER_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ struct ToolRun {
     std::vector<std::string> extra_env;      // "NAME=value" entries set in the environment
     std::string program = CD_TOOL_PATH;      // the program to start
     bool stdin_closed = false;               // descriptor 0 not open at all, not even /dev/null
+    bool stdout_reader_gone = false;         // descriptor 1 a pipe whose read end is closed
 };
 
 // Starts the program with standard input on /dev/null (or, with stdin_closed, with descriptor 0
-// closed) and waits for it to end. Descriptors 1 and 2 go to capture files; no other descriptor
-// of the test process is left open in the program.
+// closed) and waits for it to end. Descriptors 1 and 2 go to capture files (with
+// stdout_reader_gone, descriptor 1 goes to a pipe that nobody reads, as into a `head` that has
+// ended); no other descriptor of the test process is left open in the program.
 ToolResult run_tool(const ToolRun &run);
 
 // Shorthand: the built tool with these arguments in the given folder.
@@ -43,6 +46,8 @@ private:
 };
 
 std::string read_file(const std::string &path);
+// Every entry of a folder, hidden ones included, by name, with the bytes of each file.
+std::map<std::string, std::string> folder_contents(const std::string &folder);
 void write_file(const std::string &path, const std::string &content);
 bool file_exists(const std::string &path);
 
