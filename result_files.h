@@ -8,14 +8,20 @@
 // Writers of the result text files. Each creates or replaces the file at `path` (taken as
 // given), writes a header line "<title> [<size>]" and the values in "%.6f" form, one blank
 // between the values of a matrix row and a line feed after every line, and closes it.
-// The file is written whole or not at all: the text goes to a temporary file next to `path`
-// ("<path>.tmp-<pid>-<n>"), which takes the place of `path` in one step once every write and
-// the close succeeded, and is removed on a failure, so that a file already at `path` then stays
-// as it was. A new file gets the mode that fopen "w" would give it (0666 less the umask); a
-// replaced file keeps its mode. What a replacement would not keep is written in place as by
-// fopen "w": a symbolic link (its target is written), a device or FIFO, a file with more than
-// one hard link or of another owner, and a file in a folder where no temporary file can be
-// made. A file that may not be written is refused as fopen "w" refuses it, and stays as it is.
+// The file is written whole or not at all: the text goes to a hidden temporary file in the
+// folder of `path` (".<pid>-<n>.tmp"), which takes the name of `path` by one rename once every
+// write and the close succeeded, and is removed on a failure, so that a file already at `path`
+// then stays as it was. A temporary file that cannot be made for another reason than the
+// folder's permissions (a full disk, a read-only file system) is a file that cannot be opened,
+// and the earlier file stays as it was too. A new file gets the mode that fopen "w" would give
+// it (0666 less the umask, or what a default ACL of the folder gives); a replaced file keeps
+// its group, every mode bit (set-user-ID, set-group-ID and sticky included) and its extended
+// attributes (its ACL among them), and gets no other. What a replacement would not keep or
+// cannot make is written in place as by fopen "w": a symbolic link (its target is written), a
+// device or FIFO, a file with more than one hard link or of another owner, a file whose group,
+// mode or attributes the temporary file cannot be given, and a file in a folder whose
+// permissions refuse a new file. A file that may not be written is refused as fopen "w"
+// refuses it, and stays as it is.
 // IT++ keeps every matrix with no row or no column as 0 x 0: its file is the header alone,
 // ending in [0x0]. Were a matrix with rows and no column to arrive, each row would be an
 // empty line, so that the file keeps one line per row.
